@@ -1,0 +1,46 @@
+// A top-level window.
+#pragma once
+
+#include "ui/control.h"
+
+namespace ui {
+
+class Form : public Control {
+ public:
+  explicit Form(Application& app);
+  ~Form() override;
+
+  BorderStyle GetBorderStyle() const { return border_style_; }
+  void SetBorderStyle(BorderStyle style) { border_style_ = style; }
+  BorderIconSet BorderIcons() const { return border_icons_; }
+  void SetBorderIcons(BorderIconSet icons);
+  FormPosition Position() const { return position_; }
+  void SetPosition(FormPosition position) { position_ = position; }
+  int ClientWidth() const { return GetBounds().width; }
+  int ClientHeight() const { return GetBounds().height; }
+  void SetClientSize(int width, int height);
+
+  void Show();
+  void Hide();
+  // The normal close: OnCloseQuery may refuse it, OnClose may change the action;
+  // closing the application's main form ends the application.
+  void Close();
+
+  Control* ActiveControl() const { return active_control_; }
+  void SetActiveControl(Control* control);
+
+  NotifyEvent OnCreate;
+  CloseEvent OnClose;
+  CloseQueryEvent OnCloseQuery;
+
+  // Runs once, right after construction, by Application::CreateForm.
+  virtual void DoCreate();
+
+ private:
+  BorderStyle border_style_ = bsSingle;
+  BorderIconSet border_icons_ = biSystemMenu | biMinimize;
+  FormPosition position_ = poDesigned;
+  Control* active_control_ = nullptr;
+};
+
+}  // namespace ui
