@@ -1,0 +1,108 @@
+#include "os/fake_system.h"
+
+#include <utility>
+
+namespace os {
+namespace {
+
+class FakeInstanceMarker : public InstanceMarker {
+ public:
+  explicit FakeInstanceMarker(FakeSystem& system) : system_(system) {}
+  ~FakeInstanceMarker() override {
+    system_.marked_title.reset();
+    system_.on_activate = nullptr;
+  }
+
+ private:
+  FakeSystem& system_;
+};
+
+class FakeSleepInhibitor : public SleepInhibitor {
+ public:
+  explicit FakeSleepInhibitor(FakeSystem& system) : system_(system) { ++system_.sleep_inhibitors_held; }
+  ~FakeSleepInhibitor() override {
+    --system_.sleep_inhibitors_held;
+    ++system_.sleep_inhibitors_released;
+  }
+
+ private:
+  FakeSystem& system_;
+};
+
+}  // namespace
+
+void FakeSystem::AddLibrary(const std::string& path, Symbols symbols) {
+  libraries_.insert_or_assign(path, Library{.path = path, .symbols = std::move(symbols)});
+  files.insert(path);
+}
+
+int FakeSystem::OpenCount(std::string_view path) const {
+  const auto found = libraries_.find(path);
+  return found == libraries_.end() ? 0 : found->second.open_count;
+}
+
+FakeSystem::Library* FakeSystem::Find(LibraryHandle handle) {
+  for (auto& [path, library] : libraries_) {
+    if (&library == handle) return &library;
+  }
+  return nullptr;
+}
+
+LibraryHandle FakeSystem::LoadLibrary(const std::string& path) {
+  load_requests.push_back(path);
+  const auto found = libraries_.find(path);
+  if (found == libraries_.end()) return nullptr;
+  ++found->second.open_count;
+  return &found->second;
+}
+
+void* FakeSystem::GetProcAddress(LibraryHandle library, const char* name) {
+  Library* loaded = Find(library);
+  if (loaded == nullptr || loaded->open_count == 0) return nullptr;
+  const auto symbol = loaded->symbols.find(std::string_view(name));
+  return symbol == loaded->symbols.end() ? nullptr : symbol->second;
+}
+
+void FakeSystem::FreeLibrary(LibraryHandle library) {
+  Library* loaded = Find(library);
+  // An unknown handle is recorded with an empty path, so that tests see the stray call.
+  freed_libraries.push_back(loaded == nullptr ? std::string() : loaded->path);
+  if (loaded != nullptr && loaded->open_count > 0) --loaded->open_count;
+}
+
+bool FakeSystem::DeleteFile(const std::string& path) {
+  delete_requests.push_back(path);
+  return files.erase(path) == 1;
+}
+
+bool FakeSystem::ActivateRunningInstance(std::string_view title) {
+  activation_requests.emplace_back(title);
+  if (running_instance_title != title) return false;
+  ++activations;
+  return true;
+}
+
+std::unique_ptr<InstanceMarker> FakeSystem::MarkRunningInstance(std::string_view title,
+                                                                std::function<void()> activate) {
+  marked_title = std::string(title);
+  on_activate = std::move(activate);
+  return std::make_unique<FakeInstanceMarker>(*this);
+}
+
+bool FakeSystem::EnableShutdownPrivilege() {
+  ++privilege_requests;
+  return shutdown_privilege_result;
+}
+
+bool FakeSystem::RequestRestart() {
+  ++restart_requests;
+  return restart_result;
+}
+
+std::unique_ptr<SleepInhibitor> FakeSystem::InhibitSleep(std::string_view why) {
+  sleep_inhibitions.emplace_back(why);
+  if (!can_inhibit_sleep) return nullptr;
+  return std::make_unique<FakeSleepInhibitor>(*this);
+}
+
+}  // namespace os

@@ -1,0 +1,44 @@
+// The operating system services on Linux.
+#pragma once
+
+#include <string_view>
+
+#include "os/system.h"
+
+namespace os {
+
+// Version numbers are the kernel's: "6.1.0-18-amd64" gives 6, 1, build 0. The
+// platform is reported as the NT family: a multi-user system where a restart
+// needs a privilege first.
+VersionInfo VersionFromKernelRelease(std::string_view release);
+
+class LinuxSystem : public System {
+ public:
+  VersionInfo GetVersion() override;
+  // The directory the installed ASPI managers live in, fixed when the program is built.
+  std::string GetSystemDirectory() override;
+  // Full path of the working directory; empty when it cannot be determined.
+  std::string GetCurrentDirectory() override;
+  char PathSeparator() const override { return '/'; }
+  std::string AspiLibraryName() const override { return "wnaspi32.so"; }
+
+  LibraryHandle LoadLibrary(const std::string& path) override;
+  void* GetProcAddress(LibraryHandle library, const char* name) override;
+  void FreeLibrary(LibraryHandle library) override;
+
+  bool DeleteFile(const std::string& path) override;
+
+  // Not available yet: no instance is ever found, and marking gives nothing.
+  bool ActivateRunningInstance(std::string_view title) override;
+  std::unique_ptr<InstanceMarker> MarkRunningInstance(std::string_view title,
+                                                      std::function<void()> on_activate) override;
+
+  // Not available yet: both report failure.
+  bool EnableShutdownPrivilege() override;
+  bool RequestRestart() override;
+
+  // Not available yet: no inhibitor is handed out.
+  std::unique_ptr<SleepInhibitor> InhibitSleep(std::string_view why) override;
+};
+
+}  // namespace os
