@@ -1,0 +1,96 @@
+// The emulated ASPI manager: answers host adapter inquiries, device type queries
+// and SCSI commands for the configured devices, with the configured faults, and
+// logs every command it receives. Safe to call from several threads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "emu/command_kind.h"
+#include "emu/config.h"
+#include "emu/fault.h"
+#include "emu/sense.h"
+
+namespace emu {
+
+class CompletionWorker;
+class Device;
+
+enum class Delivery : std::uint8_t {
+  kImmediate,  // the status was set before SendCommand returned
+  kDelayed,    // a worker thread sets it after the fault's delay
+  kNever,      // it stays pending
+  kRefused,    // refused at submission
+};
+
+struct Result {
+  std::uint8_t status = 0;
+  std::uint8_t ha_stat = 0;
+  std::uint8_t targ_stat = 0;
+  std::optional<Sense> sense;
+
+  friend bool operator==(const Result&, const Result&) = default;
+};
+
+// One execute-command request as the manager received it.
+struct LogEntry {
+  std::uint8_t adapter = 0;
+  std::uint8_t target = 0;
+  std::uint8_t lun = 0;
+  CommandKind kind = CommandKind::kOther;
+  std::array<std::uint8_t, 12> cdb{};
+  std::uint8_t cdb_length = 0;
+  std::uint8_t flags = 0;
+  std::uint32_t transfer_length = 0;
+  std::vector<std::uint8_t> data_out;  // the bytes sent, for data-out requests
+  Result result;                       // what the request's status and sense became
+  Delivery delivery = Delivery::kImmediate;
+};
+
+class Emulator {
+ public:
+  // Throws ConfigError for a configuration that cannot be emulated.
+  explicit Emulator(const Config& config);
+  ~Emulator();
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  // The two ASPI entry points.
+  std::uint32_t GetSupportInfo() const;
+  std::uint32_t SendCommand(void* request);
+
+  std::vector<LogEntry> Log() const;
+  void ClearLog();
+
+  // Inspection and faults of one device; throw std::out_of_range when the adapter
+  // and target hold no device (the flash and blocks also when it is no ZEB drive).
+  std::vector<std::uint8_t> CommittedFlash(std::uint8_t adapter, std::uint8_t target) const;
+  std::vector<std::uint8_t> StagedFlash(std::uint8_t adapter, std::uint8_t target) const;
+  std::vector<std::uint8_t> VendorBlock(std::uint8_t adapter, std::uint8_t target,
+                                        std::uint16_t block) const;
+  void AddFault(std::uint8_t adapter, std::uint8_t target, const Fault& fault);
+
+ private:
+  struct Adapter;
+
+  std::uint32_t HostAdapterInquiry(void* request) const;
+  std::uint32_t GetDeviceType(void* request) const;
+  std::uint32_t ExecuteCommand(void* request);
+  const Adapter* FindAdapter(std::uint8_t adapter) const;
+  Device* FindDevice(std::uint8_t adapter, std::uint8_t target) const;
+  Device& DeviceAt(std::uint8_t adapter, std::uint8_t target) const;
+
+  std::uint8_t reported_adapter_count_;
+  std::uint8_t support_status_;
+  std::vector<Adapter> adapters_;
+  mutable std::mutex mutex_;
+  std::vector<LogEntry> log_;
+  // Last member: destroyed first, so no completion runs against a dying emulator.
+  std::unique_ptr<CompletionWorker> worker_;
+};
+
+}  // namespace emu

@@ -1,0 +1,31 @@
+#include "fault_plan.h"
+
+#include <utility>
+
+namespace emu {
+
+FaultPlan::FaultPlan(const std::vector<Fault>& faults) {
+  for (const Fault& fault : faults) Add(fault);
+}
+
+void FaultPlan::Add(Fault fault) {
+  if (fault.trigger.counts_from_now) {
+    const std::uint64_t received = counts_[static_cast<std::size_t>(fault.command)];
+    fault.trigger.first += received;
+    fault.trigger.last = fault.trigger.last > kEveryCommand - received ? kEveryCommand
+                                                                       : fault.trigger.last + received;
+    fault.trigger.counts_from_now = false;
+  }
+  faults_.push_back(std::move(fault));
+}
+
+FaultEffect FaultPlan::Receive(CommandKind kind) {
+  const std::uint64_t count = ++counts_[static_cast<std::size_t>(kind)];
+  FaultEffect effect;
+  for (const Fault& fault : faults_) {
+    if (fault.command == kind && fault.trigger.Covers(count)) effect.MergeFrom(fault.effect);
+  }
+  return effect;
+}
+
+}  // namespace emu

@@ -1,0 +1,27 @@
+// The faults of one device and the count of each command kind it has received.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "emu/command_kind.h"
+#include "emu/fault.h"
+
+namespace emu {
+
+class FaultPlan {
+ public:
+  explicit FaultPlan(const std::vector<Fault>& faults);
+
+  void Add(Fault fault);
+  // Counts one more command of the kind and returns the merged effect of the faults
+  // that hit it (empty when none does).
+  FaultEffect Receive(CommandKind kind);
+
+ private:
+  std::vector<Fault> faults_;
+  std::array<std::uint64_t, kCommandKindCount> counts_{};
+};
+
+}  // namespace emu
