@@ -14,8 +14,6 @@ namespace {
 constexpr std::uint32_t kRawSeed = 0x5EB0'2361;
 constexpr std::uint32_t kContainerSeed = 0xC0DE'0361;
 
-}  // namespace
-
 std::vector<std::uint8_t> SampleRecord() {
   std::vector<std::uint8_t> record(package::kRecordSize, 0);
   std::ranges::copy(kSampleVersionText, record.begin() + package::kVersionTextOffset);
@@ -40,6 +38,12 @@ std::vector<std::uint8_t> SampleContainerImage() {
       kSamplePayloadLength,
       std::span(image).subspan<package::kContainerPayloadLengthOffset, 4>());
   return image;
+}
+
+}  // namespace
+
+PackageFiles SamplePackage() {
+  return {SampleRecord(), SampleRawImage(), SampleContainerImage()};
 }
 
 }  // namespace firmware

@@ -5,7 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "package_files.h"
 
 namespace firmware {
 
@@ -16,8 +17,6 @@ inline constexpr std::uint32_t kSampleRawIdBase = 0x1FF000;
 inline constexpr std::array<std::uint8_t, 6> kSampleIdPairs = {0x5A, 0xA5, 0x45, 0xBA, 0x42, 0xBD};
 inline constexpr std::uint32_t kSamplePayloadLength = 881'454;
 
-std::vector<std::uint8_t> SampleRecord();
-std::vector<std::uint8_t> SampleRawImage();
-std::vector<std::uint8_t> SampleContainerImage();
+PackageFiles SamplePackage();
 
 }  // namespace firmware
