@@ -1,0 +1,31 @@
+// The update that the main window's Update button runs: the window lock, the vendor
+// setting, the gates, the write sequence of the drive's model family, completion
+// and restart. Every path ends the program.
+#pragma once
+
+#include <functional>
+
+#include "app/program.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+
+namespace update {
+
+// The parts of the two windows the update works with.
+struct UpdateWindow {
+  ui::Form& MainForm;         // Form1
+  ui::Form& AgreementDialog;  // FlashUpdater
+  ui::Button& bbFlash;
+  ui::Button& btnExit;
+  ui::ComboBox& cbDrv;
+  ui::Edit& eUpdate;
+  ui::ProgressBar& ProgressBar1;
+};
+
+// The whole of bbFlashClick. identify_current_drive runs the drive identification
+// on Transport.CurrentDrive (the layout fields and PackageMode already put back to
+// the package's values by the caller of this function's hook).
+void bbFlashClick(app::Program& program, const UpdateWindow& window,
+                  const std::function<void()>& identify_current_drive);
+
+}  // namespace update
