@@ -23,8 +23,8 @@ struct UpdateWindow {
 };
 
 // The whole of bbFlashClick. identify_current_drive runs the drive identification
-// on Transport.CurrentDrive (the layout fields and PackageMode already put back to
-// the package's values by the caller of this function's hook).
+// on Transport.CurrentDrive; the update puts the layout fields and PackageMode back
+// to the package's values before it calls it.
 void bbFlashClick(app::Program& program, const UpdateWindow& window,
                   const std::function<void()>& identify_current_drive);
 
