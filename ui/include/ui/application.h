@@ -48,10 +48,16 @@ class Application {
   bool Terminated() const { return terminated_; }
   void ProcessMessages();
 
+  // Runs one event's handler for a backend. An exception (std::exception) that
+  // escapes it is shown and goes no further, so whatever loop dispatched the
+  // event (the main loop, a wait, a modal box) carries on.
+  void Dispatch(const std::function<void()>& handler);
+
   MessageAnswer MessageBox(const MessageBoxRequest& request);
   // The platform's standard display of an exception: a box with its message.
   void ShowException(const std::string& message);
 
+  // Thread-safe: work runs on the program's thread at the next dispatch.
   void Post(std::function<void()> work);
   void BringToFront();
 

@@ -1,5 +1,7 @@
 // What draws the ui layer: the headless backend for tests, or Qt for real windows.
-// The program's logic never knows which one runs.
+// The program's logic never knows which one runs. A backend runs every handler of
+// the program (clicks, selections, closes, timer ticks, posted work) through
+// Application::Dispatch.
 #pragma once
 
 #include <functional>

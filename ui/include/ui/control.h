@@ -3,8 +3,10 @@
 // tests, keeps it inspectable); user input comes back through the User* calls.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/types.h"
@@ -33,7 +35,8 @@ class Component {
 
 class Control : public Component {
  public:
-  // A form passes itself as its own root; every other control names its parent.
+  // A child control names its parent (a form or a panel), which must outlive it:
+  // declare children after their parent.
   explicit Control(Control& parent);
   ~Control() override;
 
@@ -59,7 +62,7 @@ class Control : public Component {
   const std::string& Text() const { return text_; }
   void SetText(std::string text) { SetCaption(std::move(text)); }
 
-  // Unset means "the parent's font".
+  // Unset means "the parent's font"; a form without one uses MS Sans Serif 8.
   const Font& EffectiveFont() const;
   void SetFont(Font font);
 
@@ -68,9 +71,12 @@ class Control : public Component {
 
   bool TabStop() const { return tab_stop_; }
   void SetTabStop(bool tab_stop);
+  // Position among the parent's children when tabbing; equal values keep the
+  // order of construction.
   int TabOrder() const { return tab_order_; }
   void SetTabOrder(int order);
 
+  // Makes this the active control of its form.
   void SetFocus();
   bool Focused() const;
 
@@ -79,10 +85,22 @@ class Control : public Component {
   void UserClick();
 
  protected:
-  explicit Control(Application& app);  // for forms
+  explicit Control(Application& app);  // for forms, which start hidden
   void Changed(Property property);
+  // Stores value and reports property when it differs from field.
+  template <class T>
+  void SetProperty(T& field, T value, Property property) {
+    if (field == value) return;
+    field = std::move(value);
+    Changed(property);
+  }
+  // Whether user input reaches the control: it is showing, and it and every
+  // parent are enabled.
+  bool ReactsToUser() const;
 
  private:
+  friend class Form;  // reports focus changes on its controls
+
   Application* app_;
   Control* parent_ = nullptr;
   std::vector<Control*> children_;

@@ -1,4 +1,6 @@
-// The controls the program's two windows are made of.
+// The controls the program's two windows are made of. Each is constructed with
+// its parent (a form or a panel); an inherited constructor would not do, since
+// the language leaves out inherited constructors taking the base class itself.
 #pragma once
 
 #include <string>
@@ -10,27 +12,29 @@ namespace ui {
 
 class Button : public Control {
  public:
-  using Control::Control;
+  explicit Button(Control& parent) : Control(parent) {}
 };
 
 class Label : public Control {
  public:
-  using Control::Control;
+  explicit Label(Control& parent) : Control(parent) {}
+  // When set, the label takes the size of its text.
   bool AutoSize() const { return auto_size_; }
-  void SetAutoSize(bool auto_size) { auto_size_ = auto_size; }
+  void SetAutoSize(bool auto_size);
 
  private:
   bool auto_size_ = true;
 };
 
+// A raised panel that shows its caption centred and holds other controls.
 class Panel : public Control {
  public:
-  using Control::Control;
+  explicit Panel(Control& parent) : Control(parent) {}
 };
 
 class Edit : public Control {
  public:
-  using Control::Control;
+  explicit Edit(Control& parent) : Control(parent) {}
   bool ReadOnly() const { return read_only_; }
   void SetReadOnly(bool read_only);
 
@@ -40,12 +44,14 @@ class Edit : public Control {
 
 class ComboBox : public Control {
  public:
-  using Control::Control;
+  explicit ComboBox(Control& parent) : Control(parent) {}
   ComboBoxStyle Style() const { return style_; }
-  void SetStyle(ComboBoxStyle style) { style_ = style; }
+  void SetStyle(ComboBoxStyle style);
 
   const std::vector<std::string>& Items() const { return items_; }
   void AddItem(std::string text);
+  // Replaces an existing line; an index outside the list throws std::out_of_range,
+  // as the platform's list does.
   void SetItem(int index, std::string text);
   void ClearItems();
   // -1 when nothing is selected.
@@ -55,6 +61,7 @@ class ComboBox : public Control {
 
   NotifyEvent OnChange;
   // The user picked a line: selects it and runs OnChange when enabled and showing.
+  // A line the list does not have cannot be picked.
   void UserSelect(int index);
 
  private:
@@ -65,17 +72,17 @@ class ComboBox : public Control {
 
 class Memo : public Control {
  public:
-  using Control::Control;
+  explicit Memo(Control& parent) : Control(parent) {}
   const std::vector<std::string>& Lines() const { return lines_; }
   void SetLines(std::vector<std::string> lines);
   void AddLine(std::string line);
   bool WordWrap() const { return word_wrap_; }
-  void SetWordWrap(bool wrap) { word_wrap_ = wrap; }
+  void SetWordWrap(bool wrap);
   ScrollBars GetScrollBars() const { return scroll_bars_; }
-  void SetScrollBars(ScrollBars bars) { scroll_bars_ = bars; }
+  void SetScrollBars(ScrollBars bars);
   bool ReadOnly() const { return read_only_; }
   void SetReadOnly(bool read_only);
-  // The user edited the text.
+  // The user edited the text: taken when enabled, showing and not read-only.
   void UserSetLines(std::vector<std::string> lines);
 
  private:
@@ -87,7 +94,7 @@ class Memo : public Control {
 
 class ProgressBar : public Control {
  public:
-  using Control::Control;
+  explicit ProgressBar(Control& parent) : Control(parent) {}
   int Min() const { return min_; }
   int Max() const { return max_; }
   void SetRange(int min, int max);

@@ -1,5 +1,6 @@
 // A periodic timer. Enabling an enabled timer keeps its current period running;
-// disabling and enabling again starts a new period.
+// disabling and enabling again, or changing the interval, starts a new period.
+// An interval of 0 never ticks.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@ class Timer : public Component {
  public:
   explicit Timer(Application& app);
   ~Timer() override;
+
+  Application& App() const { return app_; }
 
   std::uint32_t Interval() const { return interval_ms_; }
   void SetInterval(std::uint32_t interval_ms);

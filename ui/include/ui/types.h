@@ -41,10 +41,12 @@ using CloseEvent = std::function<void(Component& sender, CloseAction& action)>;
 using CloseQueryEvent = std::function<void(Component& sender, bool& can_close)>;
 
 // What changed on a control, so that a backend can redraw only that.
+// Visible is a child control's visibility; a form reports Shown instead.
 enum class Property : std::uint8_t {
   Bounds, Visible, Enabled, Caption, Font, Color, TabOrder,
   Items, ItemIndex, Lines, ReadOnly, Range, Position,
-  BorderIcons, Focus, Shown
+  BorderIcons, Focus, Shown,
+  TabStop, AutoSize, Style, WordWrap, ScrollBars, BorderStyle, ScreenPosition, WindowState
 };
 
 }  // namespace ui
