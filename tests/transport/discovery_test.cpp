@@ -236,14 +236,11 @@ TEST_F(DiscoveryTest, ReleaseFreesTheLibraryOnceAndStopsCommands) {
   EXPECT_TRUE(manager.commands.empty());
 }
 
-TEST(TransportLifetime, EndingTheTransportReleasesALibraryStillLoaded) {
-  os::FakeSystem system;
-  FakeAspiManager manager;
-  manager.devices = {{{0, 0}, aspi::DTYPE_CDROM}};
-  manager.InstallAt(system);
+TEST_F(DiscoveryTest, EndingTheTransportReleasesALibraryStillLoaded) {
+  Install();
   {
-    transport::Transport transport(system);
-    ASSERT_TRUE(transport::InitAspi(transport));
+    transport::Transport ending(system);
+    ASSERT_TRUE(transport::InitAspi(ending));
     EXPECT_EQ(system.OpenCount("./wnaspi32.so"), 1);
   }
   EXPECT_EQ(system.OpenCount("./wnaspi32.so"), 0);

@@ -210,21 +210,17 @@ TEST_F(TimeoutTest, TheLibraryStaysLoadedWhileTheManagerMayStillRunForTheRequest
   EXPECT_EQ(system.OpenCount("./wnaspi32.so"), 1);
 }
 
-TEST(TimeoutAfterTheTransportEnds, AbandonedMemoryStaysValid) {
-  os::FakeSystem system;
-  FakeAspiManager manager;
-  manager.devices = {{{0, 0}, aspi::DTYPE_CDROM}};
-  manager.InstallAt(system);
+TEST_F(TimeoutTest, AbandonedMemoryOutlivesTheTransport) {
   {
-    transport::Transport transport(system);
-    ASSERT_TRUE(transport::InitAspi(transport));
-    SteppingClock clock;
-    clock.SetStep(1h);
-    transport.SetClock([&clock] { return clock.Read(); });
+    transport::Transport ending(system);
+    ASSERT_TRUE(transport::InitAspi(ending));
+    ending.SetClock([this] { return clock.Read(); });
     manager.responses.push_back({.completion = Completion::Never});
-    ASSERT_FALSE(transport::Inquiry(transport, 36));
+    ASSERT_FALSE(transport::Inquiry(ending, 36));
   }
-  EXPECT_TRUE(system.freed_libraries.empty()) << "the manager may still run for the request";
+  // Loaded by the fixture's transport and by the ended one, which kept it: the
+  // manager may still run for the request.
+  EXPECT_EQ(system.OpenCount("./wnaspi32.so"), 2);
   // Under the address sanitizer a write into freed memory would fail here.
   manager.CompleteLate({.data = std::vector<std::uint8_t>(36, 0x5A)});
 }
