@@ -1,8 +1,212 @@
-// Identification of the current drive.
+// Identification of the current drive: its model letter, the flash layout of its
+// family, the image for B and D drives, and the device ID check.
 #include "app/identify_drive.h"
 
-namespace app {
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 
-void IdentifyDrive(Program& /*program*/) {}
+#include "app/texts.h"
+#include "package/firmware_package.h"
+#include "package/id_pairs.h"
+#include "transport/commands.h"
+#include "transport/transport.h"
+#include "ui/application.h"
+
+namespace app {
+namespace {
+
+struct FlashLayout {
+  std::uint32_t FlashStart;
+  std::uint32_t FlashEnd;
+  std::uint32_t BlockSize;
+};
+
+struct FlashLayoutRow {
+  std::string_view letters;  // compared exactly: upper case only
+  FlashLayout layout;
+};
+
+// The flash layout of each model family. The 63,488-byte blocks divide the E and
+// the L/N/S/V ranges into exactly two and four blocks.
+constexpr std::array<FlashLayoutRow, 5> kFlashLayoutTable{{
+    {"E", {0x1000, 0x20000, 0xF800}},
+    {"LNSV", {0x2000, 0x40000, 0xF800}},
+    {"MF", {0, 0x20000, 0x80}},
+    {"WC", {0, 0x10000, 0x80}},
+    {"UAG", {0, 0x80000, 0x8000}},
+}};
+
+// B and D drives take their layout from their flash size and the package's revision.
+constexpr std::string_view kContainerFamily = "BD";
+constexpr std::uint8_t kFirstContainerRevision = 30;
+constexpr std::uint32_t kContainerFlashSize = 0x200000;
+constexpr std::uint32_t kContainerFamilyBlockSize = 0x8000;
+constexpr std::uint32_t kContainerHeaderLength = package::kContainerHeaderSize;
+
+// Fields of the drive's answers, as offsets into the data buffer.
+constexpr std::size_t kRawIdBaseOffset = 39;          // vendor header, 24 bits
+constexpr std::size_t kVendorBlockLengthOffset = 46;  // vendor header, 16 bits
+constexpr std::uint16_t kDeviceIdBlock = 7;
+constexpr std::size_t kDeviceIdPairsOffset = 122;  // vendor block 7, three ID/complement pairs
+
+enum class Outcome { kGoOn, kDone };
+
+bool InFamily(std::string_view letters, std::uint8_t letter) {
+  return letters.find(static_cast<char>(letter)) != std::string_view::npos;
+}
+
+std::optional<FlashLayout> TableLayout(std::uint8_t letter) {
+  for (const FlashLayoutRow& row : kFlashLayoutTable) {
+    if (InFamily(row.letters, letter)) return row.layout;
+  }
+  return std::nullopt;
+}
+
+// Unsigned big-endian number of 1 to 4 bytes.
+std::uint32_t BigEndian(std::span<const std::uint8_t> bytes) {
+  std::uint32_t value = 0;
+  for (const std::uint8_t byte : bytes) value = value << 8 | byte;
+  return value;
+}
+
+// Everything one identification reads and sets.
+class Identification {
+ public:
+  explicit Identification(Program& program)
+      : program_(program),
+        transport_(program.Transport),
+        package_(program.Package),
+        fields_(program.Package.Working()) {}
+
+  void Run() {
+    if (ReadVendorData() == Outcome::kDone) return;
+    if (ReadModelLetter() == Outcome::kDone) return;
+    if (SetFlashLayout() == Outcome::kDone) return;
+    CheckDeviceId();
+  }
+
+ private:
+  std::span<const std::uint8_t> Data(std::size_t offset, std::size_t length) const {
+    return std::span<const std::uint8_t>(transport_.DataBuffer()).subspan(offset, length);
+  }
+
+  void Show(const char* text) {
+    program_.Application.MessageBox({text, std::nullopt, ui::MessageButtons::Ok, ui::MessageIcon::None});
+  }
+
+  // Shown when the drive refuses a vendor-unique command; the program goes on.
+  Outcome Refused(const char* text) {
+    Show(text);
+    return Outcome::kDone;
+  }
+
+  Outcome EndProgramWith(const char* text) {
+    Show(text);
+    EndProgram(program_);
+    return Outcome::kDone;
+  }
+
+  Outcome ReadVendorData() {
+    if (!transport::ReadVendorHeader(transport_)) return Refused(texts::kNoOstraCommands);
+    vendor_block_length_ = static_cast<std::uint16_t>(BigEndian(Data(kVendorBlockLengthOffset, 2)));
+    raw_id_base_ = BigEndian(Data(kRawIdBaseOffset, 3));
+    if (!transport::ReadVendorBlock(transport_, vendor_block_length_, kDeviceIdBlock)) {
+      return Refused(texts::kNoOstraCommands);
+    }
+    return Outcome::kGoOn;
+  }
+
+  Outcome ReadModelLetter() {
+    if (!transport::ReadModelInfo(transport_)) return Refused(texts::kNoOstraCommands);
+    program_.ModelLetter = transport_.DataBuffer()[0];
+    return Outcome::kGoOn;
+  }
+
+  Outcome SetFlashLayout() {
+    const std::uint8_t letter = program_.ModelLetter;
+    if (InFamily(kContainerFamily, letter)) return SetContainerFamilyLayout();
+    const std::optional<FlashLayout> layout = TableLayout(letter);
+    if (!layout) return Refused(texts::kModelNotSupported);
+    Store(*layout);
+    return Outcome::kGoOn;
+  }
+
+  Outcome SetContainerFamilyLayout() {
+    // Without a flash size the family's layout cannot be chosen, and the data
+    // buffer would only hold what an earlier command left there.
+    if (!transport::ReadFlashSize(transport_)) return Refused(texts::kNoOstraCommands);
+    fields_.FlashSize = BigEndian(Data(0, 4));
+    const bool two_mebibytes = fields_.FlashSize == kContainerFlashSize;
+
+    if (program_.PackageVersionNumber < kFirstContainerRevision) {
+      if (two_mebibytes) return EndProgramWith(texts::kFirmwareIncompatible);
+      return Outcome::kGoOn;  // layout and mode keep the package's values
+    }
+    if (two_mebibytes) {
+      if (package_.ContainerRecognised()) fields_.PackageMode = package::kModeContainerImage;
+      program_.ContainerPayloadLength = package_.ContainerPayloadLength();
+      // The range covers the container's header and its payload, as a 32-bit sum;
+      // the update checks it against the image before it sends anything.
+      Store({0, program_.ContainerPayloadLength + kContainerHeaderLength, kContainerFamilyBlockSize});
+    } else {
+      fields_.PackageMode = package::kModeRawImage;
+      Store({0, kContainerFlashSize, kContainerFamilyBlockSize});
+    }
+    return Outcome::kGoOn;
+  }
+
+  void Store(const FlashLayout& layout) {
+    fields_.FlashStart = layout.FlashStart;
+    fields_.FlashEnd = layout.FlashEnd;
+    fields_.BlockSize = layout.BlockSize;
+  }
+
+  // The drive's ID pairs, present only when the block read covers them.
+  std::optional<package::IdPairs> DriveIdPairs() const {
+    if (vendor_block_length_ < kDeviceIdPairsOffset + package::kIdPairsSize) return std::nullopt;
+    package::IdPairs pairs{};
+    std::ranges::copy(Data(kDeviceIdPairsOffset, package::kIdPairsSize), pairs.begin());
+    return pairs;
+  }
+
+  void CheckDeviceId() {
+    if (!transport::ReadVendorBlock(transport_, vendor_block_length_, kDeviceIdBlock)) {
+      Refused(texts::kNoZebCommands);
+      return;
+    }
+    const std::optional<package::IdPairs> drive = DriveIdPairs();
+    if (!drive || !package::AllPairsPresent(*drive)) return;
+    const std::optional<package::IdPairs> packaged = package_.PackageIdPairs(raw_id_base_);
+    if (!packaged || !package::AllPairsPresent(*packaged)) return;
+
+    program_.DeviceId = {(*drive)[0], (*drive)[2], (*drive)[4]};
+    const std::array<std::uint8_t, 3> package_id{(*packaged)[0], (*packaged)[2], (*packaged)[4]};
+    if (program_.DeviceId == package_id || package_.IdOverride() != 0) return;
+    EndProgramWith(texts::kDeviceNotAllowed);
+  }
+
+  Program& program_;
+  transport::Transport& transport_;
+  package::FirmwarePackage& package_;
+  package::WorkingFields& fields_;
+  std::uint16_t vendor_block_length_ = 0;
+  std::uint32_t raw_id_base_ = 0;
+};
+
+}  // namespace
+
+void IdentifyDrive(Program& program) {
+  // Nothing of a drive identified before may stand for this one.
+  program.IdentifiedDrive = program.Transport.CurrentDrive;
+  program.ModelLetter = 0;
+  program.ContainerPayloadLength = 0;
+  program.DeviceId = {};
+  program.Package.ResetLayout();
+  Identification(program).Run();
+}
 
 }  // namespace app
