@@ -10,9 +10,9 @@ if("${PACKAGE_DIR}" STREQUAL "")
   message(FATAL_ERROR "check_package.cmake: name the package directory with -DPACKAGE_DIR=<directory>")
 endif()
 
-set(record_size 28)
-set(raw_size 2097152)
-set(container_size 1048576)
+set(size_of_record.bin 28)
+set(size_of_raw.bin 2097152)
+set(size_of_container.bin 1048576)
 set(container_header_size 32)
 set(container_magic "ZEB F/W File  ")
 
@@ -49,15 +49,14 @@ foreach(file IN ITEMS record.bin raw.bin container.bin)
     refuse(${file} "missing" "file sizes")
     continue()
   endif()
-  string(REPLACE ".bin" "_size" size_name "${file}")
   file(SIZE "${path}" size)
-  if(NOT size EQUAL ${${size_name}})
-    refuse(${file} "${size} bytes, must be exactly ${${size_name}}" "file sizes")
+  if(NOT size EQUAL ${size_of_${file}})
+    refuse(${file} "${size} bytes, must be exactly ${size_of_${file}}" "file sizes")
   endif()
 endforeach()
 stop_if_refused()
 
-read_bytes(record.bin 0 ${record_size} record)
+read_bytes(record.bin 0 ${size_of_record.bin} record)
 
 # Rule: version text terminated. The program shows the text up to its first
 # zero byte, which must lie within the 8 bytes of the field.
@@ -87,8 +86,8 @@ list(GET length_bytes 2 l2)
 list(GET length_bytes 3 l3)
 math(EXPR payload_length "(${l0} << 24) | (${l1} << 16) | (${l2} << 8) | ${l3}")
 math(EXPR sent_length "${payload_length} + ${container_header_size} + (${payload_length} + ${container_header_size}) % 2")
-if(sent_length GREATER container_size)
-  refuse(container.bin "payload length ${payload_length} (bytes 26..29) gives a container of ${sent_length} bytes as sent, more than the ${container_size}-byte area" "container fits its area")
+if(sent_length GREATER ${size_of_container.bin})
+  refuse(container.bin "payload length ${payload_length} (bytes 26..29) gives a container of ${sent_length} bytes as sent, more than the ${size_of_container.bin}-byte area" "container fits its area")
 endif()
 
 # Rule: B/D container magic. A package for B or D drives (the letter is
