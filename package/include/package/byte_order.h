@@ -1,4 +1,4 @@
-// Explicit byte-order helpers for the package's wire fields: the record is
+// Explicit byte-order functions for the package's wire fields: the record is
 // little-endian, the container header big-endian.
 #pragma once
 
