@@ -1,0 +1,22 @@
+#!/bin/busybox sh
+# /init of the test guest: loads the drivers, waits for the SCSI generic devices,
+# runs the probe with its transcript on the second serial port, and powers off.
+/bin/busybox --install -s /bin
+mount -t proc proc /proc
+mount -t sysfs sysfs /sys
+mount -t devtmpfs devtmpfs /dev
+
+for module in $(cat /modules/load-order); do
+  insmod "/modules/$module.ko" || echo "init: cannot load $module"
+done
+
+# The devices appear after their drivers load; sg_devices comes from the kernel command line.
+waited=0
+while [ "$(ls /sys/class/scsi_generic 2>/dev/null | wc -l)" -lt "${sg_devices:-1}" ] && [ "$waited" -lt 200 ]; do
+  sleep 0.05
+  waited=$((waited + 1))
+done
+
+/probe >/dev/ttyS1 2>&1
+echo "init: probe exited with status $?"
+poweroff -f

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Fetches Debian's cloud kernel for the test guest and keeps only what the guest
+# needs: the kernel image and the sg, CD-ROM, ATA and virtio SCSI modules with
+# their dependencies, in load order. A second run finds them cached and does nothing.
+# usage: prepare-guest-kernel.sh CACHE_DIR
+set -euo pipefail
+cache="$1"
+
+if [ -f "$cache/package" ]; then
+  echo "guest kernel: $(cat "$cache/package") (cached in $cache)"
+  exit 0
+fi
+
+metapackage=linux-image-cloud-amd64
+wanted_modules=(sg sr_mod ata_piix virtio_pci virtio_scsi)
+
+kernel_package() {
+  apt-cache depends "$metapackage" 2>/dev/null | awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { print $2; exit }'
+}
+package="$(kernel_package)"
+if [ -z "$package" ] && [ "$(id -u)" = 0 ]; then
+  apt-get update -q >/dev/null  # a fresh machine may have no package lists yet
+  package="$(kernel_package)"
+fi
+if [ -z "$package" ]; then
+  echo "cannot find the kernel package behind $metapackage (run apt-get update as root)" >&2
+  exit 1
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && apt-get download -q "$package")
+dpkg-deb -x "$work"/*.deb "$work/root"
+modules=("$work"/root/lib/modules/*)
+
+module_file() {
+  find "${modules[0]}" \( -name "$1.ko" -o -name "${1//_/-}.ko" \) -print -quit
+}
+# A module's dependencies, from the depends= entry of its .modinfo section.
+dependencies() {
+  objcopy -O binary --only-section=.modinfo "$(module_file "$1")" "$work/modinfo"
+  tr '\0' '\n' <"$work/modinfo" | sed -n 's/^depends=//p' | tr ',' ' '
+}
+order=()
+add_in_load_order() {
+  [[ " ${order[*]} " == *" $1 "* ]] && return
+  local dependency
+  for dependency in $(dependencies "$1"); do add_in_load_order "$dependency"; done
+  order+=("$1")
+}
+for module in "${wanted_modules[@]}"; do add_in_load_order "$module"; done
+
+rm -rf "$cache.partial"
+mkdir -p "$cache.partial/modules"
+cp "$work"/root/boot/vmlinuz-* "$cache.partial/vmlinuz"
+for module in "${order[@]}"; do
+  cp "$(module_file "$module")" "$cache.partial/modules/$module.ko"
+done
+printf '%s\n' "${order[@]}" >"$cache.partial/modules/load-order"
+echo "$package" >"$cache.partial/package"
+rm -rf "$cache"
+mv "$cache.partial" "$cache"
+echo "guest kernel: $package, modules: ${order[*]}"
