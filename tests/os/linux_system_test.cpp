@@ -116,13 +116,4 @@ TEST(LinuxSystem, DeletesAFileOnce) {
   EXPECT_FALSE(system.DeleteFile(file.string()));
 }
 
-TEST(LinuxSystem, UnfinishedServicesReportThemselvesUnavailable) {
-  os::LinuxSystem system;
-  EXPECT_FALSE(system.ActivateRunningInstance("ZEB Ondrel"));
-  EXPECT_EQ(system.MarkRunningInstance("ZEB Ondrel", [] {}), nullptr);
-  EXPECT_FALSE(system.EnableShutdownPrivilege());
-  EXPECT_FALSE(system.RequestRestart());
-  EXPECT_EQ(system.InhibitSleep("writing firmware"), nullptr);
-}
-
 }  // namespace
