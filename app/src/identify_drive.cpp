@@ -9,12 +9,12 @@
 #include <span>
 #include <string_view>
 
+#include "app/plain_message.h"
 #include "app/texts.h"
 #include "package/firmware_package.h"
 #include "package/id_pairs.h"
 #include "transport/commands.h"
 #include "transport/transport.h"
-#include "ui/application.h"
 
 namespace app {
 namespace {
@@ -94,18 +94,14 @@ class Identification {
     return std::span<const std::uint8_t>(transport_.DataBuffer()).subspan(offset, length);
   }
 
-  void Show(const char* text) {
-    program_.Application.MessageBox({text, std::nullopt, ui::MessageButtons::Ok, ui::MessageIcon::None});
-  }
-
   // Shown when the drive refuses a vendor-unique command; the program goes on.
   Outcome Refused(const char* text) {
-    Show(text);
+    ShowPlainMessage(program_.Application, text);
     return Outcome::kDone;
   }
 
   Outcome EndProgramWith(const char* text) {
-    Show(text);
+    ShowPlainMessage(program_.Application, text);
     EndProgram(program_);
     return Outcome::kDone;
   }

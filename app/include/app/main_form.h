@@ -1,6 +1,10 @@
 // Unit Main: the main window, with the drive list, the package version and Update.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
 #include "app/program.h"
 #include "ui/application.h"
 #include "ui/controls.h"
@@ -12,6 +16,7 @@ namespace app {
 class TForm1 : public ui::Form {
  public:
   TForm1(ui::Application& application, Program& program);
+  ~TForm1() override;
 
   // The construction's device work: package version, transport, drive list,
   // vendor probe, model scan, selection and identification.
@@ -36,6 +41,13 @@ class TForm1 : public ui::Form {
   void Timer1Timer(ui::Component& sender);
 
  private:
+  void ShowPackageVersion();
+  void ListDrives();
+  bool ProbeVendorCommands();
+  // The first matching drive that has a line in the list, if any.
+  std::optional<std::uint8_t> ScanModels();
+  void SelectLine(std::optional<std::size_t> line);
+
   Program& program_;
 };
 

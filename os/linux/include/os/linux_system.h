@@ -28,7 +28,9 @@ class LinuxSystem : public System {
 
   bool DeleteFile(const std::string& path) override;
 
-  // Not available yet: no instance is ever found, and marking gives nothing.
+  // The running instance listens on an abstract Unix socket named from the title
+  // and the user id; only an instance of the same user is found and activated.
+  // Marking gives nothing when another process holds the name already.
   bool ActivateRunningInstance(std::string_view title) override;
   std::unique_ptr<InstanceMarker> MarkRunningInstance(std::string_view title,
                                                       std::function<void()> on_activate) override;
