@@ -80,7 +80,7 @@ TEST(ConfigFile, ParsedDevicesAnswerAsConfigured) {
   EXPECT_THAT(std::vector(header.begin(), header.begin() + 3), ElementsAre(1, 2, 3));
   EXPECT_THAT(std::vector(header.begin() + 39, header.begin() + 42), ElementsAre(0x0F, 0xF0, 0x00));
   EXPECT_THAT(std::vector(header.begin() + 46, header.end()), ElementsAre(0x00, 0x82, 0x00, 0x00));
-  EXPECT_THAT(emulator.CommittedFlash(0, 0), ::testing::Each(0x00));
+  EXPECT_TRUE(AllBytesAre(emulator.CommittedFlash(0, 0), 0x00));
   EXPECT_EQ(Send(emulator, TestUnitReadyCdb()).status(), aspi::SS_COMP);
 }
 

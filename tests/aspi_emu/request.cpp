@@ -65,6 +65,10 @@ Request Write(emu::Emulator& emulator, const Cdb& cdb, const std::vector<std::ui
   return request;
 }
 
+bool AllBytesAre(const std::vector<std::uint8_t>& bytes, std::uint8_t value) {
+  return std::all_of(bytes.begin(), bytes.end(), [value](std::uint8_t byte) { return byte == value; });
+}
+
 std::uint8_t WaitForStatus(Request& request) {
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (request.status() == aspi::SS_PENDING && std::chrono::steady_clock::now() < give_up) {

@@ -49,6 +49,9 @@ Request Send(emu::Emulator& emulator, const Cdb& cdb, std::uint8_t flags = aspi:
 Request Read(emu::Emulator& emulator, const Cdb& cdb, std::uint32_t length);
 Request Write(emu::Emulator& emulator, const Cdb& cdb, const std::vector<std::uint8_t>& data);
 
+// Whether every byte of a (flash-sized) range is the given one; cheaper than a matcher.
+bool AllBytesAre(const std::vector<std::uint8_t>& bytes, std::uint8_t value);
+
 // Polls the status the way the program does, giving up after a few seconds.
 std::uint8_t WaitForStatus(Request& request);
 

@@ -104,7 +104,7 @@ TEST_F(DefaultDrive, ChunksAreStagedUntilProgramFlashCommitsTheirRange) {
 
   auto staged = emulator.StagedFlash(0, 0);
   EXPECT_TRUE(std::equal(high.begin(), high.end(), staged.begin() + 0x10000));
-  EXPECT_THAT(emulator.CommittedFlash(0, 0), Each(0xFF));
+  EXPECT_TRUE(AllBytesAre(emulator.CommittedFlash(0, 0), 0xFF));
 
   // Only [0x10000, 0x18000) is programmed; the chunk below it is not.
   ASSERT_EQ(Send(emulator, ProgramFlashCdb(0x10000, 0x8000)).status(), aspi::SS_COMP);
@@ -142,7 +142,7 @@ TEST_F(DefaultDrive, WritesAndProgrammingOutsideTheFlashAreRefusedWholly) {
     EXPECT_EQ(request.srb.SRB_TargStat, aspi::STATUS_CHKCOND);
     EXPECT_EQ(request.sense(), (emu::Sense{0x05, 0x21, 0x00}));
   }
-  EXPECT_THAT(emulator.StagedFlash(0, 0), Each(0xFF));
+  EXPECT_TRUE(AllBytesAre(emulator.StagedFlash(0, 0), 0xFF));
   // No commit happened, so no restart: the next command is answered normally.
   EXPECT_EQ(Read(emulator, InquiryCdb(), 36).status(), aspi::SS_COMP);
 }
@@ -255,7 +255,7 @@ TEST_F(DefaultDrive, DataPhaseThatDoesNotFitTheCommandFailsWithoutTransfer) {
     EXPECT_EQ(request.srb.SRB_HaStat, aspi::HASTAT_DO_DU);
     EXPECT_EQ(request.buffer[0], kUntouched);
   }
-  EXPECT_THAT(emulator.StagedFlash(0, 0), Each(0xFF));
+  EXPECT_TRUE(AllBytesAre(emulator.StagedFlash(0, 0), 0xFF));
   EXPECT_EQ(emulator.VendorBlock(0, 0, 7)[0], 0x00);
 }
 
