@@ -10,9 +10,10 @@ for module in $(cat /modules/load-order); do
   insmod "/modules/$module.ko" || echo "init: cannot load $module"
 done
 
-# The devices appear after their drivers load; sg_devices comes from the kernel command line.
+# The devices appear after their drivers load (allow 30 s on a busy machine);
+# sg_devices comes from the kernel command line.
 waited=0
-while [ "$(ls /sys/class/scsi_generic 2>/dev/null | wc -l)" -lt "${sg_devices:-1}" ] && [ "$waited" -lt 200 ]; do
+while [ "$(ls /sys/class/scsi_generic 2>/dev/null | wc -l)" -lt "${sg_devices:-1}" ] && [ "$waited" -lt 600 ]; do
   sleep 0.05
   waited=$((waited + 1))
 done

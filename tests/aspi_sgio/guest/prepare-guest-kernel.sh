@@ -14,22 +14,24 @@ fi
 metapackage=linux-image-cloud-amd64
 wanted_modules=(sg sr_mod ata_piix virtio_pci virtio_scsi)
 
-kernel_package() {
-  apt-cache depends "$metapackage" 2>/dev/null | awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { print $2; exit }'
-}
-package="$(kernel_package)"
-if [ -z "$package" ] && [ "$(id -u)" = 0 ]; then
-  apt-get update -q >/dev/null  # a fresh machine may have no package lists yet
-  package="$(kernel_package)"
-fi
-if [ -z "$package" ]; then
-  echo "cannot find the kernel package behind $metapackage (run apt-get update as root)" >&2
-  exit 1
-fi
-
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && apt-get download -q "$package")
+
+# download_kernel: the package behind the metapackage, into $work; prints its name.
+download_kernel() {
+  local name
+  name="$(apt-cache depends "$metapackage" 2>/dev/null |
+    awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { print $2; exit }')"
+  [ -n "$name" ] && (cd "$work" && apt-get download -q "$name" >&2) && echo "$name"
+}
+# A fresh machine may have no package lists, an old one lists versions that are gone.
+if ! package="$(download_kernel)"; then
+  if [ "$(id -u)" = 0 ]; then apt-get update -q >/dev/null; fi
+  package="$(download_kernel)" || {
+    echo "cannot download the kernel package behind $metapackage (run apt-get update as root)" >&2
+    exit 1
+  }
+fi
 dpkg-deb -x "$work"/*.deb "$work/root"
 modules=("$work"/root/lib/modules/*)
 
