@@ -17,6 +17,8 @@ class ControlsTest : public HeadlessTest {
     form->combo.AddItem("third");
     backend.SetObserver(&observer);
   }
+  // The application, destroyed after us, still reports its forms going away.
+  ~ControlsTest() override { backend.SetObserver(nullptr); }
   SampleForm* form = nullptr;
   RecordingObserver observer;
 };
