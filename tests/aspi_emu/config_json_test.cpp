@@ -1,12 +1,13 @@
 // The configuration file: every field reaches the emulated devices, mistakes are
 // reported with the field's place, and a broken file leaves the manager with no
 // adapters instead of bringing the host program down.
+#include "emu/config_json.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "emu/config_json.h"
 #include "emu/emulator.h"
 #include "request.h"
 #include "temp_file.h"
@@ -97,31 +98,39 @@ TEST(ConfigFile, MistakesNameTheirField) {
     std::string_view json;
     std::string_view message;
   };
-  for (const Case& c : {
-           Case{"{", "not valid JSON"},
-           Case{"[]", "config: expected an object"},
-           Case{R"({"adapter": []})", "config.adapter: unknown field"},
-           Case{R"({"adapters": [{"devices": [{"kind": "zeb"}]}]})", "devices[0].target: missing"},
-           Case{R"({"adapters": [{"devices": [{"target": 0, "kind": "tape"}]}]})", "devices[0].kind"},
-           Case{R"({"adapters": [{"devices": [{"target": 0, "vendor": "TOO LONG VENDOR"}]}]})", ".vendor: more than 8"},
-           Case{R"({"adapters": [{"devices": [{"target": 0, "kind": "cdrom", "flash_size": 1}]}]})",
-                ".flash_size: only for ZEB drives"},
-           Case{R"({"adapters": [{"devices": [{"target": 0, "flash_size": "0x4000001"}]}]})", ".flash_size: expected"},
-           Case{R"({"adapters": [{"devices": [{"target": 0}, {"target": 0}]}]})", "two devices on one target"},
-           Case{R"({"adapters": [{"max_targets": 256}]})", "max_targets: expected a number from 0 to 255"},
-           Case{R"({"adapters": [{"devices": [{"target": 0, "device_id_pairs": "5A A5"}]}]})", "expected six bytes"},
-           Case{R"({"adapters": [{"devices": [{"target": 0, "vendor_header": "5G"}]}]})", "expected bytes"},
-           Case{R"({"adapters": [{"devices": [{"target": 0, "faults": [{"command": "eject", "nth": 1}]}]}]})",
-                "faults[0].command"},
-           Case{R"({"adapters": [{"devices": [{"target": 0, "faults": [{"command": "inquiry", "nth": 1, "from": 2}]}]}]})",
-                "exactly one of"},
-           Case{R"({"adapters": [{"devices": [{"target": 0, "faults": [{"command": "inquiry", "nth": 0}]}]}]})",
-                "counted from 1"},
-           Case{R"({"adapters": [{"devices": [{"target": 0, "faults": [{"command": "end_flash", "nth": 1, "data": "00"}]}]}]})",
-                "only for read commands"},
-           Case{R"({"adapters": [{"devices": [{"target": 0, "faults": [{"command": "inquiry", "nth": 1, "refuse": 0}]}]}]})",
-                "non-zero status"},
-       }) {
+  for (
+      const Case& c : {
+          Case{"{", "not valid JSON"},
+          Case{"[]", "config: expected an object"},
+          Case{R"({"adapter": []})", "config.adapter: unknown field"},
+          Case{R"({"adapters": [{"devices": [{"kind": "zeb"}]}]})", "devices[0].target: missing"},
+          Case{R"({"adapters": [{"devices": [{"target": 0, "kind": "tape"}]}]})", "devices[0].kind"},
+          Case{R"({"adapters": [{"devices": [{"target": 0, "vendor": "TOO LONG VENDOR"}]}]})",
+               ".vendor: more than 8"},
+          Case{R"({"adapters": [{"devices": [{"target": 0, "kind": "cdrom", "flash_size": 1}]}]})",
+               ".flash_size: only for ZEB drives"},
+          Case{R"({"adapters": [{"devices": [{"target": 0, "flash_size": "0x4000001"}]}]})",
+               ".flash_size: expected"},
+          Case{R"({"adapters": [{"devices": [{"target": 0}, {"target": 0}]}]})", "two devices on one target"},
+          Case{R"({"adapters": [{"max_targets": 256}]})", "max_targets: expected a number from 0 to 255"},
+          Case{R"({"adapters": [{"devices": [{"target": 0, "device_id_pairs": "5A A5"}]}]})",
+               "expected six bytes"},
+          Case{R"({"adapters": [{"devices": [{"target": 0, "vendor_header": "5G"}]}]})", "expected bytes"},
+          Case{R"({"adapters": [{"devices": [{"target": 0, "faults": [{"command": "eject", "nth": 1}]}]}]})",
+               "faults[0].command"},
+          Case{
+              R"({"adapters": [{"devices": [{"target": 0, "faults": [{"command": "inquiry", "nth": 1, "from": 2}]}]}]})",
+              "exactly one of"},
+          Case{
+              R"({"adapters": [{"devices": [{"target": 0, "faults": [{"command": "inquiry", "nth": 0}]}]}]})",
+              "counted from 1"},
+          Case{
+              R"({"adapters": [{"devices": [{"target": 0, "faults": [{"command": "end_flash", "nth": 1, "data": "00"}]}]}]})",
+              "only for read commands"},
+          Case{
+              R"({"adapters": [{"devices": [{"target": 0, "faults": [{"command": "inquiry", "nth": 1, "refuse": 0}]}]}]})",
+              "non-zero status"},
+      }) {
     try {
       emu::ParseConfig(c.json);
       ADD_FAILURE() << "accepted: " << c.json;

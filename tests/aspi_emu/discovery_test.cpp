@@ -42,10 +42,10 @@ std::pair<std::uint32_t, std::uint8_t> DeviceType(emu::Emulator& emulator, std::
 // adapter 0 does not answer the inquiry.
 emu::Config TwoAdapters() {
   emu::Config config;
-  config.adapters.push_back({.answers_inquiry = false,
-                             .max_targets = 4,
-                             .devices = {emu::DeviceConfig::Zeb(1), emu::DeviceConfig::Disk(2),
-                                         emu::DeviceConfig::CdRom(3)}});
+  config.adapters.push_back(
+      {.answers_inquiry = false,
+       .max_targets = 4,
+       .devices = {emu::DeviceConfig::Zeb(1), emu::DeviceConfig::Disk(2), emu::DeviceConfig::CdRom(3)}});
   config.adapters.push_back({.max_targets = 0, .devices = {emu::DeviceConfig::CdRom(0)}});
   return config;
 }

@@ -92,7 +92,8 @@ TEST(Faults, ReplacementDataIsAnsweredInsteadOfTheDrives) {
   ASSERT_EQ(request.status(), aspi::SS_COMP);
   EXPECT_THAT(request.data(4), ElementsAre(0x00, 0x10, kUntouched, kUntouched));
   // Never more than the transfer length.
-  emulator.AddFault(0, 0, emu::Fault::Next(Kind::kReadFlashSize, 1).AnswerWith(std::vector<std::uint8_t>(8, 1)));
+  emulator.AddFault(0, 0,
+                    emu::Fault::Next(Kind::kReadFlashSize, 1).AnswerWith(std::vector<std::uint8_t>(8, 1)));
   EXPECT_EQ(Read(emulator, ReadFlashSizeCdb(), 4).buffer[4], kUntouched);
 }
 
@@ -141,7 +142,8 @@ TEST(Faults, DestroyingTheEmulatorDropsCompletionsNotYetDue) {
 
 TEST(Faults, LaterFaultWinsWhereBothHitOneCommand) {
   emu::Config config = WithFault(emu::Fault::From(Kind::kInquiry, 1).FailWith({0x04, 0x00, 0x00}));
-  config.adapters[0].devices[0].faults.push_back(emu::Fault::Nth(Kind::kInquiry, 2).FailWith({0x03, 0x11, 0x00}));
+  config.adapters[0].devices[0].faults.push_back(
+      emu::Fault::Nth(Kind::kInquiry, 2).FailWith({0x03, 0x11, 0x00}));
   emu::Emulator emulator(config);
   EXPECT_EQ(Read(emulator, InquiryCdb(), 36).sense(), (emu::Sense{0x04, 0x00, 0x00}));
   EXPECT_EQ(Read(emulator, InquiryCdb(), 36).sense(), (emu::Sense{0x03, 0x11, 0x00}));

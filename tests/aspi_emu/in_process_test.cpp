@@ -1,10 +1,11 @@
 // The in-process binding hands out plain entry points that reach the bound emulator.
+#include "emu/in_process.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "emu/config.h"
-#include "emu/in_process.h"
 #include "request.h"
 
 namespace emu_test {

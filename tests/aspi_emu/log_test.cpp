@@ -22,12 +22,15 @@ TEST(Log, RecordsAddressCommandDirectionLengthDataAndResult) {
   ASSERT_EQ(log.size(), 2u);
   const emu::LogEntry& write = log[0];
   EXPECT_EQ(write.kind, emu::CommandKind::kWriteFlashBlock);
-  EXPECT_THAT(write.cdb, ElementsAreArray<std::uint8_t>({0xF3, 0x0F, 0x82, 0x00, 0x12, 0x34, 0x56, 0x78, 0xF8, 0x00, 0, 0}));
+  EXPECT_THAT(write.cdb, ElementsAreArray<std::uint8_t>(
+                             {0xF3, 0x0F, 0x82, 0x00, 0x12, 0x34, 0x56, 0x78, 0xF8, 0x00, 0, 0}));
   EXPECT_EQ(write.cdb_length, 12);
   EXPECT_EQ(write.flags, aspi::SRB_DIR_OUT);
   EXPECT_EQ(write.transfer_length, 0xF800u);
   EXPECT_EQ(write.data_out, chunk);
-  EXPECT_EQ(write.result, (emu::Result{.status = aspi::SS_ERR, .ha_stat = 0, .targ_stat = aspi::STATUS_CHKCOND,
+  EXPECT_EQ(write.result, (emu::Result{.status = aspi::SS_ERR,
+                                       .ha_stat = 0,
+                                       .targ_stat = aspi::STATUS_CHKCOND,
                                        .sense = emu::Sense{0x05, 0x21, 0x00}}));
 
   const emu::LogEntry& inquiry = log[1];
@@ -65,20 +68,21 @@ TEST(CommandKinds, EveryBuilderIsToldApartAndNamed) {
     emu::CommandKind kind;
     std::string_view name;
   };
-  for (const Case& c : {Case{TestUnitReadyCdb(), emu::CommandKind::kTestUnitReady, "test_unit_ready"},
-                        Case{InquiryCdb(), emu::CommandKind::kInquiry, "inquiry"},
-                        Case{StartStopCdb(), emu::CommandKind::kStartStop, "start_stop"},
-                        Case{PreventRemovalCdb(), emu::CommandKind::kPreventRemoval, "prevent_removal"},
-                        Case{ReadModelInfoCdb(), emu::CommandKind::kReadModelInfo, "read_model_info"},
-                        Case{ReadFlashSizeCdb(), emu::CommandKind::kReadFlashSize, "read_flash_size"},
-                        Case{ReadVendorHeaderCdb(), emu::CommandKind::kReadVendorHeader, "read_vendor_header"},
-                        Case{ReadVendorBlockCdb(7, 128), emu::CommandKind::kReadVendorBlock, "read_vendor_block"},
-                        Case{WriteVendorBlockCdb(7, 128), emu::CommandKind::kWriteVendorBlock, "write_vendor_block"},
-                        Case{WriteFlashBlockCdb(0, 1), emu::CommandKind::kWriteFlashBlock, "write_flash_block"},
-                        Case{ProgramFlashCdb(0, 1), emu::CommandKind::kProgramFlash, "program_flash"},
-                        Case{EndFlashCdb(), emu::CommandKind::kEndFlash, "end_flash"},
-                        Case{Cdb{0xF3, 0x0F, 0x84}, emu::CommandKind::kOther, "other"},
-                        Case{Cdb{0x25}, emu::CommandKind::kOther, "other"}}) {
+  for (const Case& c :
+       {Case{TestUnitReadyCdb(), emu::CommandKind::kTestUnitReady, "test_unit_ready"},
+        Case{InquiryCdb(), emu::CommandKind::kInquiry, "inquiry"},
+        Case{StartStopCdb(), emu::CommandKind::kStartStop, "start_stop"},
+        Case{PreventRemovalCdb(), emu::CommandKind::kPreventRemoval, "prevent_removal"},
+        Case{ReadModelInfoCdb(), emu::CommandKind::kReadModelInfo, "read_model_info"},
+        Case{ReadFlashSizeCdb(), emu::CommandKind::kReadFlashSize, "read_flash_size"},
+        Case{ReadVendorHeaderCdb(), emu::CommandKind::kReadVendorHeader, "read_vendor_header"},
+        Case{ReadVendorBlockCdb(7, 128), emu::CommandKind::kReadVendorBlock, "read_vendor_block"},
+        Case{WriteVendorBlockCdb(7, 128), emu::CommandKind::kWriteVendorBlock, "write_vendor_block"},
+        Case{WriteFlashBlockCdb(0, 1), emu::CommandKind::kWriteFlashBlock, "write_flash_block"},
+        Case{ProgramFlashCdb(0, 1), emu::CommandKind::kProgramFlash, "program_flash"},
+        Case{EndFlashCdb(), emu::CommandKind::kEndFlash, "end_flash"},
+        Case{Cdb{0xF3, 0x0F, 0x84}, emu::CommandKind::kOther, "other"},
+        Case{Cdb{0x25}, emu::CommandKind::kOther, "other"}}) {
     EXPECT_EQ(emu::ClassifyCommand(c.cdb), c.kind) << c.name;
     EXPECT_EQ(emu::CommandKindName(c.kind), c.name);
     EXPECT_EQ(emu::CommandKindFromName(c.name), c.kind);

@@ -6,8 +6,15 @@
 namespace emu_test {
 
 Cdb ReadVendorBlockCdb(std::uint16_t block, std::uint16_t length) {
-  return {0xF3, 0x0F, 0x02, 0, 0, static_cast<std::uint8_t>(block >> 8), static_cast<std::uint8_t>(block),
-          static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+  return {0xF3,
+          0x0F,
+          0x02,
+          0,
+          0,
+          static_cast<std::uint8_t>(block >> 8),
+          static_cast<std::uint8_t>(block),
+          static_cast<std::uint8_t>(length >> 8),
+          static_cast<std::uint8_t>(length)};
 }
 
 Cdb WriteVendorBlockCdb(std::uint16_t block, std::uint16_t length) {
@@ -17,18 +24,31 @@ Cdb WriteVendorBlockCdb(std::uint16_t block, std::uint16_t length) {
 }
 
 Cdb WriteFlashBlockCdb(std::uint32_t address, std::uint16_t length) {
-  return {0xF3, 0x0F, 0x82, 0,
-          static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16),
-          static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
-          static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+  return {0xF3,
+          0x0F,
+          0x82,
+          0,
+          static_cast<std::uint8_t>(address >> 24),
+          static_cast<std::uint8_t>(address >> 16),
+          static_cast<std::uint8_t>(address >> 8),
+          static_cast<std::uint8_t>(address),
+          static_cast<std::uint8_t>(length >> 8),
+          static_cast<std::uint8_t>(length)};
 }
 
 Cdb ProgramFlashCdb(std::uint32_t start, std::uint32_t length) {
-  return {0xF3, 0x0F, 0x80, 0,
-          static_cast<std::uint8_t>(start >> 24), static_cast<std::uint8_t>(start >> 16),
-          static_cast<std::uint8_t>(start >> 8), static_cast<std::uint8_t>(start),
-          static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
-          static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+  return {0xF3,
+          0x0F,
+          0x80,
+          0,
+          static_cast<std::uint8_t>(start >> 24),
+          static_cast<std::uint8_t>(start >> 16),
+          static_cast<std::uint8_t>(start >> 8),
+          static_cast<std::uint8_t>(start),
+          static_cast<std::uint8_t>(length >> 24),
+          static_cast<std::uint8_t>(length >> 16),
+          static_cast<std::uint8_t>(length >> 8),
+          static_cast<std::uint8_t>(length)};
 }
 
 Request::Request(std::uint8_t adapter, std::uint8_t target, const Cdb& cdb, std::uint8_t flags,

@@ -52,7 +52,8 @@ TEST(SharedLibrary, AnswersThroughItsEntryPointsWithTheConfiguredDrive) {
   Request inquiry(1, 3, InquiryCdb(), aspi::SRB_DIR_IN, 36);
   send_command(&inquiry.srb);
   ASSERT_EQ(inquiry.status(), aspi::SS_COMP);
-  EXPECT_EQ(std::string(inquiry.buffer.begin() + 8, inquiry.buffer.begin() + 36), "ZEB     DVD-RW ZD-B16   B299");
+  EXPECT_EQ(std::string(inquiry.buffer.begin() + 8, inquiry.buffer.begin() + 36),
+            "ZEB     DVD-RW ZD-B16   B299");
 
   const auto log = instance()->Log();
   ASSERT_EQ(log.size(), 1u);

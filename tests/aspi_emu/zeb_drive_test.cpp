@@ -61,7 +61,8 @@ TEST_F(DefaultDrive, VendorReadsAnswerTheSamplePackageValues) {
 
   Request header = Read(emulator, ReadVendorHeaderCdb(), 50);
   ASSERT_EQ(header.status(), aspi::SS_COMP);
-  EXPECT_THAT(std::vector(header.buffer.begin() + 39, header.buffer.begin() + 42), ElementsAre(0x1F, 0xF0, 0x00));
+  EXPECT_THAT(std::vector(header.buffer.begin() + 39, header.buffer.begin() + 42),
+              ElementsAre(0x1F, 0xF0, 0x00));
   EXPECT_THAT(std::vector(header.buffer.begin() + 46, header.buffer.begin() + 48), ElementsAre(0x00, 0x80));
   EXPECT_EQ(header.buffer[50], kUntouched);
 
@@ -133,11 +134,13 @@ TEST_F(DefaultDrive, WritesAndProgrammingOutsideTheFlashAreRefusedWholly) {
     Cdb cdb;
     std::uint32_t data_length;
   };
-  for (const Case& c : {Case{WriteFlashBlockCdb(0x1FFF80, 0x81), 0x81}, Case{WriteFlashBlockCdb(0x200000, 1), 1},
-                        Case{WriteFlashBlockCdb(0xFFFFFFFF, 2), 2}, Case{ProgramFlashCdb(0x100000, 0x100001), 0},
-                        Case{ProgramFlashCdb(0xFFFFFFFF, 0x2), 0}}) {
-    Request request = c.data_length == 0 ? Send(emulator, c.cdb)
-                                         : Write(emulator, c.cdb, std::vector<std::uint8_t>(c.data_length, 0x11));
+  for (const Case& c :
+       {Case{WriteFlashBlockCdb(0x1FFF80, 0x81), 0x81}, Case{WriteFlashBlockCdb(0x200000, 1), 1},
+        Case{WriteFlashBlockCdb(0xFFFFFFFF, 2), 2}, Case{ProgramFlashCdb(0x100000, 0x100001), 0},
+        Case{ProgramFlashCdb(0xFFFFFFFF, 0x2), 0}}) {
+    Request request = c.data_length == 0
+                          ? Send(emulator, c.cdb)
+                          : Write(emulator, c.cdb, std::vector<std::uint8_t>(c.data_length, 0x11));
     EXPECT_EQ(request.status(), aspi::SS_ERR);
     EXPECT_EQ(request.srb.SRB_TargStat, aspi::STATUS_CHKCOND);
     EXPECT_EQ(request.sense(), (emu::Sense{0x05, 0x21, 0x00}));
@@ -185,10 +188,11 @@ TEST(Medium, ReadinessAnswersFollowTheConfiguration) {
     emu::Sense first_sense;
   };
   const emu::Sense none{};
-  for (const Case& c : {Case{false, false, 0, {aspi::SS_ERR, aspi::SS_ERR, aspi::SS_ERR}, {0x02, 0x3A, 0x00}},
-                        Case{false, true, 0, {aspi::SS_COMP, aspi::SS_COMP, aspi::SS_COMP}, none},
-                        Case{true, false, 0, {aspi::SS_COMP, aspi::SS_COMP, aspi::SS_COMP}, none},
-                        Case{true, false, 2, {aspi::SS_ERR, aspi::SS_ERR, aspi::SS_COMP}, {0x02, 0x04, 0x01}}}) {
+  for (const Case& c :
+       {Case{false, false, 0, {aspi::SS_ERR, aspi::SS_ERR, aspi::SS_ERR}, {0x02, 0x3A, 0x00}},
+        Case{false, true, 0, {aspi::SS_COMP, aspi::SS_COMP, aspi::SS_COMP}, none},
+        Case{true, false, 0, {aspi::SS_COMP, aspi::SS_COMP, aspi::SS_COMP}, none},
+        Case{true, false, 2, {aspi::SS_ERR, aspi::SS_ERR, aspi::SS_COMP}, {0x02, 0x04, 0x01}}}) {
     emu::Config config = emu::Config::Default();
     emu::DeviceConfig& device = config.adapters[0].devices[0];
     device.medium_present = c.present;
@@ -213,8 +217,9 @@ TEST(PlainCdRom, VendorCommandsAndUnknownOpcodesAreIllegalRequests) {
     Request request = Read(emulator, cdb, 50);
     EXPECT_EQ(request.status(), aspi::SS_ERR);
     EXPECT_EQ(request.srb.SRB_TargStat, aspi::STATUS_CHKCOND);
-    EXPECT_THAT(std::vector(request.srb.SenseArea, request.srb.SenseArea + 18),
-                ElementsAreArray<std::uint8_t>({0x70, 0, 0x05, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x20, 0, 0, 0, 0, 0}));
+    EXPECT_THAT(
+        std::vector(request.srb.SenseArea, request.srb.SenseArea + 18),
+        ElementsAreArray<std::uint8_t>({0x70, 0, 0x05, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x20, 0, 0, 0, 0, 0}));
     EXPECT_EQ(request.buffer[0], kUntouched);
   }
   EXPECT_EQ(Text(Read(emulator, InquiryCdb(), 36).data(36), 8, 36), "GENERIC CD-ROM DRIVE    1.00");
@@ -247,9 +252,10 @@ TEST_F(DefaultDrive, DataPhaseThatDoesNotFitTheCommandFailsWithoutTransfer) {
     std::uint8_t flags;
     std::uint32_t length;
   };
-  for (const Case& c : {Case{InquiryCdb(), aspi::SRB_DIR_OUT, 36}, Case{ReadModelInfoCdb(), aspi::SRB_DIR_NONE, 84},
-                        Case{WriteFlashBlockCdb(0, 16), aspi::SRB_DIR_IN, 16},
-                        Case{WriteVendorBlockCdb(7, 128), aspi::SRB_DIR_OUT, 127}}) {
+  for (const Case& c :
+       {Case{InquiryCdb(), aspi::SRB_DIR_OUT, 36}, Case{ReadModelInfoCdb(), aspi::SRB_DIR_NONE, 84},
+        Case{WriteFlashBlockCdb(0, 16), aspi::SRB_DIR_IN, 16},
+        Case{WriteVendorBlockCdb(7, 128), aspi::SRB_DIR_OUT, 127}}) {
     Request request = Send(emulator, c.cdb, c.flags, c.length);
     EXPECT_EQ(request.status(), aspi::SS_ERR);
     EXPECT_EQ(request.srb.SRB_HaStat, aspi::HASTAT_DO_DU);

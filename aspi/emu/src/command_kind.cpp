@@ -30,9 +30,18 @@ constexpr std::array kVendorCommands{
 };
 
 constexpr std::array<std::string_view, kCommandKindCount> kNames{
-    "inquiry",           "test_unit_ready",    "start_stop",        "prevent_removal",
-    "read_model_info",   "read_flash_size",    "read_vendor_header", "read_vendor_block",
-    "write_vendor_block", "write_flash_block", "program_flash",     "end_flash",
+    "inquiry",
+    "test_unit_ready",
+    "start_stop",
+    "prevent_removal",
+    "read_model_info",
+    "read_flash_size",
+    "read_vendor_header",
+    "read_vendor_block",
+    "write_vendor_block",
+    "write_flash_block",
+    "program_flash",
+    "end_flash",
     "other",
 };
 
@@ -59,9 +68,7 @@ CommandKind ClassifyCommand(std::span<const std::uint8_t> cdb) {
   }
 }
 
-std::string_view CommandKindName(CommandKind kind) {
-  return kNames[static_cast<std::size_t>(kind)];
-}
+std::string_view CommandKindName(CommandKind kind) { return kNames[static_cast<std::size_t>(kind)]; }
 
 std::optional<CommandKind> CommandKindFromName(std::string_view name) {
   for (std::size_t i = 0; i < kNames.size(); ++i) {

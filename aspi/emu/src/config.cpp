@@ -11,8 +11,8 @@ constexpr std::size_t kProductLength = 16;
 constexpr std::size_t kRevisionLength = 4;
 constexpr std::uint32_t kMaxRawIdBase = 0xFFFFFF;
 
-DeviceConfig Device(std::uint8_t target, std::uint8_t type, std::string vendor,
-                    std::string product, std::string revision) {
+DeviceConfig Device(std::uint8_t target, std::uint8_t type, std::string vendor, std::string product,
+                    std::string revision) {
   DeviceConfig device;
   device.target = target;
   device.peripheral_type = type;
@@ -30,11 +30,10 @@ void ValidateZeb(const ZebConfig& zeb, const std::string& where) {
   Require(zeb.model_info.size() <= kModelInfoLength, where + ".model_info", "more than 84 bytes");
   Require(zeb.flash_size <= kMaxFlashSize, where + ".flash_size", "more than 64 MiB");
   Require(zeb.raw_id_base <= kMaxRawIdBase, where + ".raw_id_base", "more than 24 bits");
-  Require(zeb.vendor_header.size() <= kVendorHeaderLength, where + ".vendor_header",
-          "more than 50 bytes");
+  Require(zeb.vendor_header.size() <= kVendorHeaderLength, where + ".vendor_header", "more than 50 bytes");
   for (const auto& [number, bytes] : zeb.vendor_blocks) {
-    Require(bytes.size() <= kMaxVendorBlockLength,
-            where + ".vendor_blocks." + std::to_string(number), "more than 65535 bytes");
+    Require(bytes.size() <= kMaxVendorBlockLength, where + ".vendor_blocks." + std::to_string(number),
+            "more than 65535 bytes");
   }
 }
 
@@ -43,8 +42,7 @@ void ValidateFault(const Fault& fault, const std::string& where) {
           "the commands it hits are counted from 1");
   Require(!fault.effect.data || IsReadCommand(fault.command), where,
           "replacement data is only for read commands");
-  Require(fault.effect.refuse_status != std::uint8_t{0}, where,
-          "a refusal needs a non-zero status");
+  Require(fault.effect.refuse_status != std::uint8_t{0}, where, "a refusal needs a non-zero status");
 }
 
 void ValidateDevice(const DeviceConfig& device, const std::string& where) {

@@ -152,19 +152,18 @@ constexpr std::size_t kVendorSettingOffset = 7;
 constexpr std::size_t kDeviceIdOffset = 122;
 
 // Bytes laid over a vendor block from the given offset, growing it when needed.
-void Overlay(std::vector<std::uint8_t>& block, std::size_t offset,
-             const std::vector<std::uint8_t>& bytes) {
+void Overlay(std::vector<std::uint8_t>& block, std::size_t offset, const std::vector<std::uint8_t>& bytes) {
   if (block.size() < offset + bytes.size()) block.resize(offset + bytes.size());
   std::copy(bytes.begin(), bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 std::map<std::uint16_t, std::vector<std::uint8_t>> ReadVendorBlocks(const Json& object,
-                                                                   const std::string& where) {
+                                                                    const std::string& where) {
   if (!object.is_object()) Fields::Fail(where, "expected an object of block number: bytes");
   std::map<std::uint16_t, std::vector<std::uint8_t>> blocks;
   for (const auto& [key, value] : object.items()) {
-    const bool is_number = !key.empty() && key.size() <= 5 &&
-                           key.find_first_not_of("0123456789") == std::string::npos;
+    const bool is_number =
+        !key.empty() && key.size() <= 5 && key.find_first_not_of("0123456789") == std::string::npos;
     if (!is_number || std::stoul(key) > 0xFFFF) Fields::Fail(where + "." + key, "not a block number");
     blocks[static_cast<std::uint16_t>(std::stoul(key))] = Fields::BytesOf(value, where + "." + key);
   }
@@ -211,9 +210,9 @@ void ReadZebFields(Fields& fields, ZebConfig& zeb) {
 }
 
 const char* const kZebFields[] = {
-    "model_letter",   "model_info",      "flash_size",      "flash_fill",
-    "raw_id_base",    "vendor_block_length", "vendor_header", "vendor_blocks",
-    "vendor_setting", "device_id_pairs", "new_revision",    "unit_attention_commands",
+    "model_letter",         "model_info",          "flash_size",    "flash_fill",
+    "raw_id_base",          "vendor_block_length", "vendor_header", "vendor_blocks",
+    "vendor_setting",       "device_id_pairs",     "new_revision",  "unit_attention_commands",
     "unit_attention_sense",
 };
 
@@ -236,7 +235,8 @@ Fault ReadFault(const Json& object, const std::string& where) {
   effect.data = fields.Bytes("data");
   Assign(effect.refuse_status, fields.Unsigned("refuse", 0xFF));
   Assign(effect.status, fields.Unsigned("status", 0xFF));
-  if (const auto delay = fields.Unsigned("delay_ms", 60'000)) effect.delay = std::chrono::milliseconds(*delay);
+  if (const auto delay = fields.Unsigned("delay_ms", 60'000))
+    effect.delay = std::chrono::milliseconds(*delay);
   Assign(effect.never_complete, fields.Boolean("never_complete"));
   fields.RejectUnknown();
   return fault;
@@ -309,7 +309,8 @@ Config ParseConfig(std::string_view json_text) {
   if (fields.Value("adapters") == nullptr) config.adapters = Config::Default().adapters;
   const auto adapters = fields.Array("adapters");
   for (std::size_t i = 0; i < adapters.size(); ++i) {
-    config.adapters.push_back(ReadAdapter(adapters[i], fields.Path("adapters") + "[" + std::to_string(i) + "]"));
+    config.adapters.push_back(
+        ReadAdapter(adapters[i], fields.Path("adapters") + "[" + std::to_string(i) + "]"));
   }
   fields.RejectUnknown();
   Validate(config);
@@ -333,8 +334,7 @@ Config ManagerConfig(const char* path, std::ostream& diagnostics) {
   try {
     return LoadConfigFile(path);
   } catch (const ConfigError& error) {
-    diagnostics << "emulated ASPI manager: invalid configuration, no adapters: " << error.what()
-                << '\n';
+    diagnostics << "emulated ASPI manager: invalid configuration, no adapters: " << error.what() << '\n';
     return Config{};
   }
 }

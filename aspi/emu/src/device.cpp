@@ -41,7 +41,7 @@ Device::Device(const DeviceConfig& config)
       faults_(config.faults) {
   inquiry_[0] = config.peripheral_type;
   inquiry_[1] = config.peripheral_type == kPeripheralCdRom ? 0x80 : 0x00;  // removable medium
-  inquiry_[3] = 0x02;  // response data format
+  inquiry_[3] = 0x02;                                                      // response data format
   inquiry_[4] = kInquiryLength - 5;
   PutField(inquiry_, kInquiryVendor, kInquiryProduct - kInquiryVendor, config.vendor);
   PutField(inquiry_, kInquiryProduct, kInquiryRevision - kInquiryProduct, config.product);

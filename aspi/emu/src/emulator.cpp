@@ -23,8 +23,7 @@ struct Completion {
 };
 
 Completion Good(std::vector<std::uint8_t> data) {
-  return {{.status = aspi::SS_COMP, .targ_stat = aspi::STATUS_GOOD, .sense = std::nullopt},
-          std::move(data)};
+  return {{.status = aspi::SS_COMP, .targ_stat = aspi::STATUS_GOOD, .sense = std::nullopt}, std::move(data)};
 }
 
 Completion CheckCondition(Sense sense) {
@@ -93,6 +92,31 @@ void PutText(std::span<std::uint8_t> field, std::string_view text) {
   std::copy_n(text.begin(), std::min(text.size(), field.size()), field.begin());
 }
 
+std::uint32_t Refuse(aspi::ExecScsiCmd& request, LogEntry& entry, std::uint8_t status) {
+  entry.result.status = status;
+  entry.delivery = Delivery::kRefused;
+  aspi::PublishStatus(request.SRB_Status, status);
+  return status;
+}
+
+// Completes the request now, later from the worker, or never, as the faults say.
+std::uint32_t Deliver(CompletionWorker& worker, aspi::ExecScsiCmd& request, LogEntry& entry,
+                      Completion completion, const FaultEffect& effect) {
+  entry.result = completion.result;
+  if (effect.never_complete) {
+    entry.delivery = Delivery::kNever;
+    return aspi::SS_PENDING;
+  }
+  if (effect.delay) {
+    entry.delivery = Delivery::kDelayed;
+    worker.Schedule(*effect.delay,
+                    [&request, completion = std::move(completion)] { Apply(request, completion); });
+    return aspi::SS_PENDING;
+  }
+  Apply(request, completion);
+  return completion.result.status;
+}
+
 // The injected answer when a fault gives one, else the device's own.
 Completion Respond(Device& device, const FaultEffect& effect, const aspi::ExecScsiCmd& request,
                    const LogEntry& entry) {
@@ -101,8 +125,7 @@ Completion Respond(Device& device, const FaultEffect& effect, const aspi::ExecSc
     return HostError(aspi::HASTAT_DO_DU);
   }
   Answer answer =
-      effect.data ? Answer::Data(*effect.data)
-                  : device.Execute({entry.kind, entry.cdb, entry.data_out});
+      effect.data ? Answer::Data(*effect.data) : device.Execute({entry.kind, entry.cdb, entry.data_out});
   return FromAnswer(std::move(answer), request.SRB_BufLen);
 }
 
@@ -119,11 +142,10 @@ Emulator::Emulator(const Config& config)
       support_status_(config.support_status),
       worker_(std::make_unique<CompletionWorker>()) {
   Validate(config);
-  reported_adapter_count_ = config.reported_adapter_count.value_or(
-      static_cast<std::uint8_t>(config.adapters.size()));
+  reported_adapter_count_ =
+      config.reported_adapter_count.value_or(static_cast<std::uint8_t>(config.adapters.size()));
   for (const AdapterConfig& adapter : config.adapters) {
-    Adapter& added = adapters_.emplace_back(
-        Adapter{adapter.answers_inquiry, adapter.max_targets, {}});
+    Adapter& added = adapters_.emplace_back(Adapter{adapter.answers_inquiry, adapter.max_targets, {}});
     for (const DeviceConfig& device : adapter.devices) {
       added.devices.push_back(std::make_unique<Device>(device));
     }
@@ -187,44 +209,16 @@ std::uint32_t Emulator::ExecuteCommand(void* request_pointer) {
   const std::lock_guard lock(mutex_);
   LogEntry& entry = log_.emplace_back(Received(request));
 
-  if (FindAdapter(request.SRB_HaId) == nullptr) {
-    entry.result.status = aspi::SS_INVALID_HA;
-    entry.delivery = Delivery::kRefused;
-    aspi::PublishStatus(request.SRB_Status, aspi::SS_INVALID_HA);
-    return aspi::SS_INVALID_HA;
-  }
+  if (FindAdapter(request.SRB_HaId) == nullptr) return Refuse(request, entry, aspi::SS_INVALID_HA);
   Device* device = request.SRB_Lun == 0 ? FindDevice(request.SRB_HaId, request.SRB_Target) : nullptr;
-  if (device == nullptr) {
-    // Nobody answers the selection.
-    const Completion completion = HostError(aspi::HASTAT_SEL_TO);
-    entry.result = completion.result;
-    Apply(request, completion);
-    return completion.result.status;
-  }
+  // Nobody answers the selection.
+  if (device == nullptr) return Deliver(*worker_, request, entry, HostError(aspi::HASTAT_SEL_TO), {});
 
   const FaultEffect effect = device->faults().Receive(entry.kind);
-  if (effect.refuse_status) {
-    entry.result.status = *effect.refuse_status;
-    entry.delivery = Delivery::kRefused;
-    aspi::PublishStatus(request.SRB_Status, *effect.refuse_status);
-    return *effect.refuse_status;
-  }
-
+  if (effect.refuse_status) return Refuse(request, entry, *effect.refuse_status);
   Completion completion = Respond(*device, effect, request, entry);
   if (effect.status) completion.result.status = *effect.status;
-  entry.result = completion.result;
-
-  if (effect.never_complete) {
-    entry.delivery = Delivery::kNever;
-    return aspi::SS_PENDING;
-  }
-  if (effect.delay) {
-    entry.delivery = Delivery::kDelayed;
-    worker_->Schedule(*effect.delay, [&request, completion] { Apply(request, completion); });
-    return aspi::SS_PENDING;
-  }
-  Apply(request, completion);
-  return completion.result.status;
+  return Deliver(*worker_, request, entry, std::move(completion), effect);
 }
 
 std::vector<LogEntry> Emulator::Log() const {

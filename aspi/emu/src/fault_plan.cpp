@@ -12,8 +12,8 @@ void FaultPlan::Add(Fault fault) {
   if (fault.trigger.counts_from_now) {
     const std::uint64_t received = counts_[static_cast<std::size_t>(fault.command)];
     fault.trigger.first += received;
-    fault.trigger.last = fault.trigger.last > kEveryCommand - received ? kEveryCommand
-                                                                       : fault.trigger.last + received;
+    fault.trigger.last =
+        fault.trigger.last > kEveryCommand - received ? kEveryCommand : fault.trigger.last + received;
     fault.trigger.counts_from_now = false;
   }
   faults_.push_back(std::move(fault));

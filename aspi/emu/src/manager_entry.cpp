@@ -25,5 +25,4 @@ std::uint32_t SendASPI32Command(void* request) { return Instance().SendCommand(r
 // For tests and tools only: the live emulator behind the two entry points, to read
 // its log and flash. Caller and library must come from the same build.
 emu::Emulator* OndrelEmuInstance() { return &Instance(); }
-
 }

@@ -8,11 +8,11 @@ namespace emu {
 namespace {
 
 // Offsets in the commands' descriptor blocks and in the vendor header.
-constexpr std::size_t kCdbBlockNumber = 5;  // 16 bits
-constexpr std::size_t kCdbLength16 = 7;     // 16 bits
-constexpr std::size_t kCdbAddress = 4;      // 32 bits
-constexpr std::size_t kCdbLength32 = 8;     // 32 bits
-constexpr std::size_t kHeaderRawIdBase = 39;       // 24 bits
+constexpr std::size_t kCdbBlockNumber = 5;            // 16 bits
+constexpr std::size_t kCdbLength16 = 7;               // 16 bits
+constexpr std::size_t kCdbAddress = 4;                // 32 bits
+constexpr std::size_t kCdbLength32 = 8;               // 32 bits
+constexpr std::size_t kHeaderRawIdBase = 39;          // 24 bits
 constexpr std::size_t kHeaderVendorBlockLength = 46;  // 16 bits
 
 template <std::size_t N>
@@ -71,21 +71,21 @@ std::vector<std::uint8_t> ZebFirmware::VendorBlock(std::uint16_t block) const {
 
 // The header is 50 bytes; a shorter allocation length gets its beginning.
 Answer ZebFirmware::ReadVendorHeader(std::span<const std::uint8_t> cdb) const {
-  const std::size_t length = std::min<std::size_t>(ReadBigEndian(cdb, kCdbLength16, 2),
-                                                   vendor_header_.size());
+  const std::size_t length =
+      std::min<std::size_t>(ReadBigEndian(cdb, kCdbLength16, 2), vendor_header_.size());
   return Answer::Data({vendor_header_.begin(), vendor_header_.begin() + length});
 }
 
 // Any block number can be read; bytes never written read as zero.
 Answer ZebFirmware::ReadVendorBlock(std::span<const std::uint8_t> cdb) const {
-  std::vector<std::uint8_t> data = VendorBlock(static_cast<std::uint16_t>(ReadBigEndian(cdb, kCdbBlockNumber, 2)));
+  std::vector<std::uint8_t> data =
+      VendorBlock(static_cast<std::uint16_t>(ReadBigEndian(cdb, kCdbBlockNumber, 2)));
   data.resize(ReadBigEndian(cdb, kCdbLength16, 2));
   return Answer::Data(std::move(data));
 }
 
 // The block keeps its bytes beyond the written length.
-Answer ZebFirmware::WriteVendorBlock(std::span<const std::uint8_t> cdb,
-                                     std::span<const std::uint8_t> data) {
+Answer ZebFirmware::WriteVendorBlock(std::span<const std::uint8_t> cdb, std::span<const std::uint8_t> data) {
   const std::size_t length = ReadBigEndian(cdb, kCdbLength16, 2);
   std::vector<std::uint8_t>& block =
       vendor_blocks_[static_cast<std::uint16_t>(ReadBigEndian(cdb, kCdbBlockNumber, 2))];
@@ -95,8 +95,7 @@ Answer ZebFirmware::WriteVendorBlock(std::span<const std::uint8_t> cdb,
 }
 
 // The length is the whole data phase: the descriptor block carries only its low 16 bits.
-Answer ZebFirmware::WriteFlashBlock(std::span<const std::uint8_t> cdb,
-                                    std::span<const std::uint8_t> data) {
+Answer ZebFirmware::WriteFlashBlock(std::span<const std::uint8_t> cdb, std::span<const std::uint8_t> data) {
   const std::uint32_t address = ReadBigEndian(cdb, kCdbAddress, 4);
   if (!InsideFlash(address, data.size())) return Answer::Check(kSenseAddressOutOfRange);
   std::copy(data.begin(), data.end(), staging_.begin() + address);

@@ -27,7 +27,7 @@ struct ZebConfig {
   std::vector<std::uint8_t> model_info;  // up to 84 bytes; zero-padded, byte 0 is model_letter
   std::uint32_t flash_size = 0x200000;
   std::uint8_t flash_fill = 0xFF;
-  std::uint32_t raw_id_base = 0x1FF000;    // 24 bits, vendor header bytes 39..41
+  std::uint32_t raw_id_base = 0x1FF000;     // 24 bits, vendor header bytes 39..41
   std::uint16_t vendor_block_length = 128;  // vendor header bytes 46..47
   std::vector<std::uint8_t> vendor_header;  // up to 50 bytes; the two fields above are laid over it
   std::map<std::uint16_t, std::vector<std::uint8_t>> vendor_blocks;
@@ -47,9 +47,9 @@ struct DeviceConfig {
   std::string product;   // up to 16 bytes, blank-padded
   std::string revision;  // up to 4 bytes, blank-padded
   bool medium_present = false;
-  bool no_medium_is_good = false;  // TEST UNIT READY and START STOP UNIT succeed without a medium
+  bool no_medium_is_good = false;             // TEST UNIT READY and START STOP UNIT succeed without a medium
   std::uint32_t becoming_ready_commands = 0;  // first such commands answer 2/04h/01h
-  std::optional<ZebConfig> zeb;  // set: a ZEB drive answering the vendor-unique commands
+  std::optional<ZebConfig> zeb;               // set: a ZEB drive answering the vendor-unique commands
   std::vector<Fault> faults;
 
   static DeviceConfig Zeb(std::uint8_t target);
@@ -58,8 +58,8 @@ struct DeviceConfig {
 };
 
 struct AdapterConfig {
-  bool answers_inquiry = true;  // false: the host adapter inquiry fails with SS_INVALID_HA
-  std::uint8_t max_targets = 8; // HA_Unique[3]; 0 stands for 8 to the caller
+  bool answers_inquiry = true;   // false: the host adapter inquiry fails with SS_INVALID_HA
+  std::uint8_t max_targets = 8;  // HA_Unique[3]; 0 stands for 8 to the caller
   std::vector<DeviceConfig> devices;
 };
 

@@ -70,8 +70,7 @@ class Emulator {
   // and target hold no device (the flash and blocks also when it is no ZEB drive).
   std::vector<std::uint8_t> CommittedFlash(std::uint8_t adapter, std::uint8_t target) const;
   std::vector<std::uint8_t> StagedFlash(std::uint8_t adapter, std::uint8_t target) const;
-  std::vector<std::uint8_t> VendorBlock(std::uint8_t adapter, std::uint8_t target,
-                                        std::uint16_t block) const;
+  std::vector<std::uint8_t> VendorBlock(std::uint8_t adapter, std::uint8_t target, std::uint16_t block) const;
   void AddFault(std::uint8_t adapter, std::uint8_t target, const Fault& fault);
 
  private:

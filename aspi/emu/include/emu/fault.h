@@ -25,12 +25,12 @@ struct Trigger {
 // What happens to a command the fault hits. Several faults may hit one command:
 // their effects merge, the later fault winning where both say something.
 struct FaultEffect {
-  std::optional<Sense> sense;                     // fail with CHECK CONDITION and this sense
-  std::optional<std::vector<std::uint8_t>> data;  // read commands: answer these bytes instead
-  std::optional<std::uint8_t> refuse_status;      // refused at submission with this status
-  std::optional<std::uint8_t> status;             // report this status instead of the real one
-  std::optional<std::chrono::milliseconds> delay; // complete from another thread after this
-  bool never_complete = false;                    // the status stays pending for ever
+  std::optional<Sense> sense;                      // fail with CHECK CONDITION and this sense
+  std::optional<std::vector<std::uint8_t>> data;   // read commands: answer these bytes instead
+  std::optional<std::uint8_t> refuse_status;       // refused at submission with this status
+  std::optional<std::uint8_t> status;              // report this status instead of the real one
+  std::optional<std::chrono::milliseconds> delay;  // complete from another thread after this
+  bool never_complete = false;                     // the status stays pending for ever
 
   void MergeFrom(const FaultEffect& later);
 };
