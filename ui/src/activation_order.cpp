@@ -11,6 +11,14 @@ void ActivationOrder::Activated(Form& form) {
   forms_.push_back(&form);
 }
 
+void ActivationOrder::ShownChanged(Form& form) {
+  if (form.Visible()) {
+    Activated(form);
+  } else {
+    Left(form);
+  }
+}
+
 void ActivationOrder::Left(const Control& form) {
   std::erase(forms_, &form);
 }

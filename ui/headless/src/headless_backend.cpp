@@ -89,14 +89,8 @@ MessageAnswer HeadlessBackend::ShowMessageBox(Application& app, const MessageBox
 }
 
 void HeadlessBackend::ControlChanged(Control& control, Property property) {
-  if (property == Property::Shown) {
-    auto& form = static_cast<Form&>(control);
-    if (form.Visible()) {
-      activation_.Activated(form);
-    } else {
-      activation_.Left(form);
-    }
-  }
+  // Only forms report Shown.
+  if (property == Property::Shown) activation_.ShownChanged(static_cast<Form&>(control));
   if (observer_ != nullptr) observer_->ControlChanged(control, property);
 }
 

@@ -11,8 +11,10 @@ class Form;
 
 class ActivationOrder {
  public:
-  // The form was shown or activated.
+  // The form was activated.
   void Activated(Form& form);
+  // The form was shown (and so activated) or hidden.
+  void ShownChanged(Form& form);
   // The form was hidden or destroyed.
   void Left(const Control& form);
   // The most recently activated form that is still up; null when none is.

@@ -48,13 +48,8 @@ class QtBackend::Impl {
 
   void ControlChanged(Control& control, Property property) {
     widgets_.Changed(control, property);
-    if (property != Property::Shown) return;
-    auto& form = static_cast<Form&>(control);
-    if (form.Visible()) {
-      activation_.Activated(form);
-    } else {
-      activation_.Left(form);
-    }
+    // Only forms report Shown.
+    if (property == Property::Shown) activation_.ShownChanged(static_cast<Form&>(control));
   }
 
   void ControlDestroyed(Control& control) {
