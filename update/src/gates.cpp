@@ -1,0 +1,81 @@
+#include "gates.h"
+
+#include "app/texts.h"
+#include "endings.h"
+#include "package/firmware_package.h"
+#include "package/version_number.h"
+#include "transport/commands.h"
+#include "ui/application.h"
+
+namespace update {
+namespace {
+
+constexpr std::uint32_t kVendorBlockLength = 128;
+constexpr std::uint16_t kSettingsBlock = 7;
+constexpr std::size_t kSettingByte = 7;
+constexpr std::uint8_t kSettingOff = 'N';
+constexpr std::uint8_t kSettingOffLowerCase = 'n';
+
+constexpr std::uint8_t kInquiryLength = 36;
+constexpr std::size_t kRevisionSecondChar = 33;
+constexpr std::size_t kRevisionTens = 34;
+constexpr std::size_t kRevisionUnits = 35;
+
+ui::MessageBoxRequest GateBox(const char* text, ui::MessageButtons buttons) {
+  return {text, app::texts::kQuestionTitle, buttons, ui::MessageIcon::Information};
+}
+
+}  // namespace
+
+bool IdentifyAddressedDrive(UpdateRun& run, const std::function<void()>& identify_current_drive) {
+  app::Program& program = run.Program();
+  if (!program.IdentifiedDrive || *program.IdentifiedDrive == run.Drive()) return true;
+  program.Package.ResetLayout();
+  program.ModelLetter = 0;
+  program.ContainerPayloadLength = 0;
+  program.DeviceId = {};
+  identify_current_drive();
+  run.AddressDrive();
+  return !program.Application.Terminated();
+}
+
+void BringVendorSettingToN(UpdateRun& run) {
+  transport::Transport& transport = run.Transport();
+  if (!transport::ReadVendorBlock(transport, kVendorBlockLength, kSettingsBlock)) return;
+  std::uint8_t& setting = transport.DataBuffer()[kSettingByte];
+  if (setting == kSettingOff || setting == kSettingOffLowerCase) return;
+  setting = kSettingOff;
+  transport::WriteVendorBlock(transport, kVendorBlockLength, kSettingsBlock);
+}
+
+void ReadDriveRevision(UpdateRun& run) {
+  transport::Transport& transport = run.Transport();
+  if (!transport::Inquiry(transport, kInquiryLength)) return;
+  const transport::DataBufferBytes& data = transport.DataBuffer();
+  run.Program().DriveSecondChar = data[kRevisionSecondChar];
+  run.Program().DriveVersionNumber = package::VersionNumber(data[kRevisionTens], data[kRevisionUnits]);
+}
+
+std::optional<const char*> VersionQuestion(const app::Program& program) {
+  if (program.PackageSecondChar != program.DriveSecondChar) return std::nullopt;
+  if (program.PackageVersionNumber < program.DriveVersionNumber) return app::texts::kOlderFirmware;
+  if (program.PackageVersionNumber == program.DriveVersionNumber) return app::texts::kSameFirmware;
+  return std::nullopt;
+}
+
+bool PassModelGate(UpdateRun& run) {
+  if (run.Program().PackageLetter == run.Program().ModelLetter) return true;
+  run.Ask(GateBox(app::texts::kModelMismatch, ui::MessageButtons::Ok));
+  EndUpdate(run);
+  return false;
+}
+
+bool PassVersionGate(UpdateRun& run) {
+  const std::optional<const char*> question = VersionQuestion(run.Program());
+  if (!question) return true;
+  if (run.Ask(GateBox(*question, ui::MessageButtons::YesNo)) == ui::MessageAnswer::Yes) return true;
+  EndUpdate(run);
+  return false;
+}
+
+}  // namespace update
