@@ -9,9 +9,9 @@ Application::Application(Backend& backend) : backend_(backend) {}
 Application::~Application() {
   main_form_ = nullptr;
   while (!forms_.empty()) {
-    std::unique_ptr<Form> last = std::move(forms_.back());
+    // Out of the list before it goes, so the list never holds a dying form.
+    const std::unique_ptr<Form> last = std::move(forms_.back());
     forms_.pop_back();
-    last.reset();
   }
 }
 

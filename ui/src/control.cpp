@@ -13,8 +13,10 @@ const Font& DefaultFormFont() {
   return font;
 }
 
-const Control& RootOf(const Control& control) {
-  const Control* root = &control;
+// Only forms are constructed without a parent, so the root is a form.
+template <class C>
+C& RootOf(C& control) {
+  C* root = &control;
   while (root->Parent() != nullptr) root = root->Parent();
   return *root;
 }
@@ -38,10 +40,7 @@ Control::~Control() {
   app_->GetBackend().ControlDestroyed(*this);
 }
 
-Form& Control::OwnerForm() {
-  // Only forms are constructed without a parent.
-  return static_cast<Form&>(const_cast<Control&>(RootOf(*this)));
-}
+Form& Control::OwnerForm() { return static_cast<Form&>(RootOf(*this)); }
 
 void Control::SetBounds(int left, int top, int width, int height) {
   SetProperty(bounds_, Bounds{left, top, width, height}, Property::Bounds);
@@ -89,8 +88,7 @@ void Control::SetTabOrder(int order) { SetProperty(tab_order_, order, Property::
 void Control::SetFocus() { OwnerForm().SetActiveControl(this); }
 
 bool Control::Focused() const {
-  const auto& form = static_cast<const Form&>(RootOf(*this));
-  return form.ActiveControl() == this;
+  return static_cast<const Form&>(RootOf(*this)).ActiveControl() == this;
 }
 
 void Control::UserClick() {
