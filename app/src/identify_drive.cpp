@@ -196,13 +196,15 @@ class Identification {
 }  // namespace
 
 void IdentifyDrive(Program& program) {
+  const std::uint8_t drive = program.Transport.CurrentDrive;
   // Nothing of a drive identified before may stand for this one.
-  program.IdentifiedDrive = program.Transport.CurrentDrive;
   program.ModelLetter = 0;
   program.ContainerPayloadLength = 0;
   program.DeviceId = {};
   program.Package.ResetLayout();
   Identification(program).Run();
+  // Set once the results are complete, so that it also marks the end of a run.
+  program.IdentifiedDrive = drive;
 }
 
 }  // namespace app

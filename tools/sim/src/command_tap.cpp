@@ -1,0 +1,86 @@
+#include "command_tap.h"
+
+#include <array>
+#include <span>
+
+#include "hex.h"
+#include "sim/sha256.h"
+
+namespace sim {
+namespace {
+
+CommandTap* active_tap = nullptr;
+
+const char* DirectionName(std::uint8_t flags) {
+  switch (flags) {
+    case aspi::SRB_DIR_IN:
+      return "in";
+    case aspi::SRB_DIR_OUT:
+      return "out";
+    case aspi::SRB_DIR_NONE:
+      return "none";
+    default:
+      return "other";
+  }
+}
+
+const char* DeliveryName(emu::Delivery delivery) {
+  switch (delivery) {
+    case emu::Delivery::kDelayed:
+      return "delayed";
+    case emu::Delivery::kNever:
+      return "never";
+    case emu::Delivery::kRefused:
+      return "refused";
+    case emu::Delivery::kImmediate:
+      break;
+  }
+  return "immediate";
+}
+
+Event CommandFields(const emu::LogEntry& entry) {
+  Event fields{{"adapter", entry.adapter},
+               {"target", entry.target},
+               {"name", emu::CommandKindName(entry.kind)},
+               {"cdb", Hex(std::span(entry.cdb).first(entry.cdb_length), true)},
+               {"direction", DirectionName(entry.flags)},
+               {"length", entry.transfer_length}};
+  if (entry.flags == aspi::SRB_DIR_OUT) fields["data_sha256"] = Sha256Hex(entry.data_out);
+  fields["delivery"] = DeliveryName(entry.delivery);
+  // A request that never completes has no status.
+  if (entry.delivery != emu::Delivery::kNever) fields["status"] = entry.result.status;
+  if (entry.result.sense) {
+    const emu::Sense& sense = *entry.result.sense;
+    fields["sense"] = Hex(std::array<std::uint8_t, 3>{sense.key, sense.asc, sense.ascq}, true);
+  }
+  return fields;
+}
+
+}  // namespace
+
+CommandTap::CommandTap(emu::Emulator& emulator, Transcript& transcript)
+    : emulator_(emulator), transcript_(transcript), binding_(emulator) {
+  // The binding has refused a second emulator already, so there is no other tap.
+  active_tap = this;
+}
+
+CommandTap::~CommandTap() { active_tap = nullptr; }
+
+aspi::GetSupportInfoFn CommandTap::GetSupportInfo() { return emu::InProcessBinding::GetSupportInfo(); }
+
+aspi::SendCommandFn CommandTap::SendCommand() { return &CommandTap::Forward; }
+
+std::uint32_t CommandTap::Forward(void* request) {
+  // What the program showed before the command goes first.
+  active_tap->transcript_.Flush();
+  const std::uint32_t result = emu::InProcessBinding::SendCommand()(request);
+  active_tap->WriteLog();
+  return result;
+}
+
+void CommandTap::WriteLog() {
+  for (const emu::LogEntry& entry : emulator_.Log()) transcript_.Add("command", CommandFields(entry));
+  emulator_.ClearLog();
+}
+
+}  // namespace sim

@@ -1,0 +1,139 @@
+#include <fstream>
+#include <sstream>
+
+#include "app/program.h"
+#include "app/startup.h"
+#include "command_tap.h"
+#include "emu/emulator.h"
+#include "package/firmware_package.h"
+#include "run_summary.h"
+#include "scenario.h"
+#include "scenario_package.h"
+#include "sim/scenario_runner.h"
+#include "system_setup.h"
+#include "transcript.h"
+#include "transcript_observer.h"
+#include "transport/transport.h"
+#include "ui/application.h"
+#include "ui/headless/headless_backend.h"
+#include "user_actions.h"
+
+namespace sim {
+namespace {
+
+// A printable letter as text, anything else as its number.
+Event Letter(std::uint8_t letter) {
+  if (letter >= 0x20 && letter < 0x7F) return std::string(1, static_cast<char>(letter));
+  return letter;
+}
+
+// The identification's results, printed each time one has ended.
+void WatchIdentification(Transcript& transcript, const app::Program& program) {
+  const auto key = [&program] { return program.IdentifiedDrive ? Event(*program.IdentifiedDrive) : Event(nullptr); };
+  const auto fields = [&program] {
+    const package::WorkingFields& working = program.Package.Working();
+    return Event{{"drive", *program.IdentifiedDrive},
+                 {"ModelLetter", Letter(program.ModelLetter)},
+                 {"FlashStart", working.FlashStart},
+                 {"FlashEnd", working.FlashEnd},
+                 {"BlockSize", working.BlockSize},
+                 {"PackageMode", working.PackageMode}};
+  };
+  transcript.Watch("identification", key, fields);
+}
+
+void ScriptAnswers(const Scenario& scenario, ui::headless::MessageScript& script) {
+  for (const ui::headless::ScriptedAnswer& answer : scenario.answers) script.Queue(answer);
+  script.SetResponder([&scenario](const ui::MessageBoxRequest& request) -> std::optional<ui::headless::ScriptedAnswer> {
+    for (const AnswerRule& rule : scenario.answer_when) {
+      if (request.text.find(rule.text_contains) != std::string::npos) return rule.answer;
+    }
+    return std::nullopt;
+  });
+}
+
+RunResult Run(const Scenario& scenario) {
+  ui::headless::HeadlessBackend backend;
+  Transcript transcript([&backend] { return backend.Now(); });
+  TranscriptObserver observer(transcript);
+  backend.SetObserver(&observer);
+  ScriptAnswers(scenario, backend.Messages());
+  // Nothing can happen any more: the program waits for a user who has nothing left to do.
+  backend.SetStalledHandler([&transcript](ui::Application& application) {
+    transcript.Add("stalled");
+    application.Terminate();
+  });
+
+  emu::Emulator emulator(scenario.emulator);
+  const CommandTap tap(emulator, transcript);
+  os::FakeSystem system;
+  SetUpSystem(scenario.os, system);
+  ScenarioPackage package(scenario.package);
+  const RunSummary summary(scenario.emulator, emulator, system);
+
+  app::StartOptions options;
+  options.configure_transport = [&scenario](transport::Transport& transport) {
+    transport.SetRequestBound(scenario.request_bound);
+  };
+  options.on_windows_created = [&](app::Program& program) {
+    WatchIdentification(transcript, program);
+    transcript.Flush();
+    ScheduleActions(backend, program, system, scenario.actions, transcript);
+  };
+  options.on_loop_ended = [&transcript](app::Program& /*program*/) {
+    transcript.Flush();
+    transcript.StopWatching();  // the program's state ends with StartProgram
+  };
+
+  RunResult result;
+  try {
+    result.exit_code = app::StartProgram(system, backend, package.Package(), options);
+  } catch (const std::exception& error) {
+    transcript.Add("error", {{"error", error.what()}});
+    result.exit_code = 1;
+  }
+  backend.SetObserver(nullptr);
+  summary.AddTo(transcript);
+  transcript.Add("exit", {{"code", result.exit_code}});
+  result.events = transcript.TakeEvents();
+  return result;
+}
+
+}  // namespace
+
+RunResult RunScenario(const nlohmann::json& scenario) { return Run(ParseScenario(scenario)); }
+
+RunResult RunScenarioFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw ScenarioError(path + ": cannot be read");
+  std::ostringstream text;
+  text << file.rdbuf();
+  nlohmann::json scenario;
+  try {
+    scenario = nlohmann::json::parse(text.str());
+  } catch (const nlohmann::json::parse_error& error) {
+    throw ScenarioError(path + ": not valid JSON: " + error.what());
+  }
+  try {
+    return RunScenario(scenario);
+  } catch (const ScenarioError& error) {
+    throw ScenarioError(path + ": " + error.what());
+  }
+}
+
+std::vector<Event> RunResult::Of(std::string_view event) const {
+  std::vector<Event> found;
+  for (const Event& line : events) {
+    if (line.value("event", "") == event) found.push_back(line);
+  }
+  return found;
+}
+
+std::vector<std::string> RunResult::Lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(events.size());
+  for (const Event& line : events) lines.push_back(line.dump());
+  return lines;
+}
+
+}  // namespace sim

@@ -1,0 +1,78 @@
+#include "transcript_observer.h"
+
+#include "control_description.h"
+#include "ui/form.h"
+
+namespace sim {
+namespace {
+
+const char* ButtonsName(ui::MessageButtons buttons) {
+  return buttons == ui::MessageButtons::YesNo ? "yes_no" : "ok";
+}
+
+const char* IconName(ui::MessageIcon icon) {
+  switch (icon) {
+    case ui::MessageIcon::Information:
+      return "information";
+    case ui::MessageIcon::Error:
+      return "error";
+    case ui::MessageIcon::None:
+      break;
+  }
+  return "none";
+}
+
+const char* AnswerName(ui::MessageAnswer answer) {
+  switch (answer) {
+    case ui::MessageAnswer::Yes:
+      return "yes";
+    case ui::MessageAnswer::No:
+      return "no";
+    case ui::MessageAnswer::Ok:
+      break;
+  }
+  return "ok";
+}
+
+Event OptionalText(const std::optional<std::string>& text) { return text ? Event(*text) : Event(nullptr); }
+
+}  // namespace
+
+void TranscriptObserver::ControlChanged(ui::Control& control, ui::Property /*property*/) {
+  transcript_.ControlChanged(control);
+}
+
+void TranscriptObserver::ControlDestroyed(ui::Control& control) { transcript_.ControlDestroyed(control); }
+
+void TranscriptObserver::MessageBoxShown(const ui::MessageBoxRequest& /*request*/) {
+  // The box's line comes once it is answered; what led up to it goes first.
+  transcript_.Flush();
+}
+
+void TranscriptObserver::MessageBoxAnswered(const ui::headless::MessageBoxRecord& record) {
+  const ui::MessageBoxRequest& request = record.request;
+  Event fields{{"text", request.text},
+               {"title", OptionalText(request.title)},
+               {"buttons", ButtonsName(request.buttons)},
+               {"icon", IconName(request.icon)},
+               {"answer", AnswerName(record.answer)}};
+  if (record.answered_at != record.shown_at) fields["answered_at"] = record.answered_at;
+  transcript_.AddAt(record.shown_at, "message_box", fields);
+  if (record.unanswered) {
+    transcript_.AddAt(record.shown_at, "error",
+                      {{"error", "a question the scenario has no answer for; answered No"}, {"text", request.text}});
+  }
+}
+
+void TranscriptObserver::BroughtToFront(const ui::headless::FrontRecord& record) {
+  Event fields{{"message_box", nullptr}, {"window", nullptr}};
+  if (record.message_box) fields["message_box"] = record.message_box->text;
+  if (record.form != nullptr) {
+    const auto state = DescribeControl(*record.form);
+    if (state) fields["window"] = (*state)["window"];
+  }
+  transcript_.AddAt(record.at, "front", fields);
+}
+
+}  // namespace sim
+
