@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev
   qt6-base-dev libgl-dev
   libsgutils2-dev libsystemd-dev
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils xdotool imagemagick
   fonts-liberation2 fonts-arkpandora fontconfig
   qemu-system-x86 busybox-static cpio
 )
