@@ -34,7 +34,7 @@ const Json* JsonReader::Member(const std::string& key) {
 
 std::uint64_t JsonReader::UnsignedOf(const Json& value, const std::string& path, std::uint64_t max) {
   std::optional<std::uint64_t> number;
-  if (value.is_number_unsigned()) number = value.get<std::uint64_t>();
+  if (value.is_number_integer() && value.get<std::int64_t>() >= 0) number = value.get<std::uint64_t>();
   if (value.is_string()) number = HexNumber(value.get<std::string>());
   if (!number || *number > max) {
     Fail(path, "expected a number from 0 to " + std::to_string(max) + " (or \"0x...\")");
@@ -68,7 +68,7 @@ std::vector<std::uint8_t> JsonReader::BytesOf(const Json& value, const std::stri
   } else if (value.is_array()) {
     std::vector<std::uint8_t> bytes;
     for (const Json& byte : value) {
-      if (!byte.is_number_unsigned() || byte.get<std::uint64_t>() > 0xFF) break;
+      if (!byte.is_number_integer() || byte.get<std::int64_t>() < 0 || byte.get<std::int64_t>() > 0xFF) break;
       bytes.push_back(byte.get<std::uint8_t>());
     }
     if (bytes.size() == value.size()) return bytes;

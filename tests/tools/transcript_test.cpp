@@ -1,0 +1,146 @@
+// The transcript of a run: its lines and what they carry.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "app/texts.h"
+#include "scenario_support.h"
+#include "sim/sha256.h"
+
+namespace {
+
+using namespace sim_test;
+
+TEST(Transcript, EveryLineStartsWithItsTimeAndEventInOrder) {
+  const RunResult result = RunFile("update_default_drive_restart_accepted.json");
+  std::int64_t last = 0;
+  for (const Event& line : result.events) {
+    ASSERT_GE(line.size(), 2u);
+    EXPECT_EQ(line.begin().key(), "t");
+    EXPECT_EQ(std::next(line.begin()).key(), "event");
+    EXPECT_GE(line["t"].get<std::int64_t>(), last) << line.dump();
+    last = line["t"];
+  }
+  EXPECT_EQ(result.events.back()["event"], "exit");
+  EXPECT_EQ(result.events.back()["code"], 0);
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+TEST(Transcript, CommandsCarryTheirBytesAndAFingerprintOfWhatTheySend) {
+  const RunResult result = RunFile("update_default_drive_restart_accepted.json");
+  const std::vector<Event> commands = result.Of("command");
+  const Event first = commands.front();
+  EXPECT_EQ(first["name"], "inquiry");
+  EXPECT_EQ(first["cdb"], "12 00 00 00 24 00 00 00 00 00 00 00");
+  EXPECT_EQ(first["direction"], "in");
+  EXPECT_EQ(first["length"], 36);
+  EXPECT_EQ(first["status"], 1);
+  EXPECT_FALSE(first.contains("data_sha256")) << "only data sent to the drive";
+
+  // The vendor setting written back: the default block 7 with 'N' for 'Y'.
+  std::vector<std::uint8_t> block7(128, 0);
+  block7[7] = 'N';
+  const std::uint8_t id_pairs[] = {0x5A, 0xA5, 0x45, 0xBA, 0x42, 0xBD};
+  std::copy(std::begin(id_pairs), std::end(id_pairs), block7.begin() + 122);
+  const auto write = std::ranges::find(commands, Event("write_vendor_block"), [](const Event& c) { return c["name"]; });
+  ASSERT_NE(write, commands.end());
+  EXPECT_EQ((*write)["direction"], "out");
+  EXPECT_EQ((*write)["data_sha256"], sim::Sha256Hex(block7));
+
+  // The drive's unit attention after programming, with its sense.
+  const auto attention = std::ranges::find(commands, Event("test_unit_ready"), [](const Event& c) { return c["name"]; });
+  ASSERT_NE(attention, commands.end());
+  EXPECT_EQ((*attention)["sense"], "06 29 00");
+}
+
+TEST(Transcript, WindowsControlsAndTheProgressBarShowTheStatesTheProgramLeftThemIn) {
+  const RunResult result = RunFile("update_default_drive_restart_accepted.json");
+  std::vector<std::pair<int, int>> bar;  // maximum and position
+  for (const Event& control : result.Of("control")) {
+    if (control["control"] == "ProgressBar1") bar.emplace_back(control["max"], control["position"]);
+  }
+  EXPECT_EQ(bar, (std::vector<std::pair<int, int>>{{100, 0}, {60, 0}, {60, 45}, {60, 48}, {60, 60}}));
+
+  std::vector<bool> close_box;
+  for (const Event& window : result.Of("window")) {
+    if (window["window"] == "Form1" && window["shown"] == true) close_box.push_back(window["close_box"]);
+  }
+  EXPECT_EQ(close_box, (std::vector<bool>{true, false})) << "the update takes the close box away";
+
+  const Event box = result.Of("message_box").back();
+  EXPECT_EQ(box["text"], app::texts::kFlashOk);
+  EXPECT_EQ(box["title"], "OK");
+  EXPECT_EQ(box["buttons"], "yes_no");
+  EXPECT_EQ(box["answer"], "yes");
+}
+
+TEST(Transcript, TheEndOfARunShowsFlashFilesLibraryAndRestart) {
+  const RunResult result = RunFile("update_default_drive_restart_accepted.json");
+  const Event flash = result.Of("flash").at(0);
+  EXPECT_EQ(flash["adapter"], 0);
+  EXPECT_EQ(flash["target"], 0);
+  EXPECT_EQ(flash["changed"], true);
+  EXPECT_EQ(flash["sha256"].get<std::string>().size(), 64u);
+  EXPECT_EQ(result.Of("file_deleted").at(0)["existed"], true);
+  EXPECT_EQ(result.Of("aspi_library").at(0)["releases"], 1);
+  EXPECT_EQ(result.Of("restart").at(0)["requested"], true);
+
+  // Without the user's actions nothing is written, and the run ends once the
+  // program can only wait.
+  const RunResult idle = sim::RunScenario(Json::object());
+  EXPECT_EQ(idle.Of("flash").at(0)["changed"], false);
+  EXPECT_EQ(idle.Of("stalled").size(), 1u);
+  EXPECT_TRUE(idle.Of("file_deleted").empty());
+  EXPECT_EQ(idle.Of("restart").at(0)["requested"], false);
+}
+
+// Answers by text come first, then the queue in order; a question nobody
+// answers is answered No and marked as an error of the scenario.
+TEST(Transcript, MessageBoxesAreAnsweredByTextThenInOrder) {
+  Json scenario;
+  scenario["actions"] = Json::array({{{"at", 1}, {"do", "accept"}}, {{"at", 2}, {"do", "update"}}});
+  scenario["answers"] = Json::array({{{"answer", "ok"}, {"after", 4}}, "no"});
+  const RunResult declined = sim::RunScenario(scenario);
+  const std::vector<Event> boxes = declined.Of("message_box");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0]["t"], 1000);
+  EXPECT_EQ(boxes[0]["answered_at"], 5000) << "the user read the notice for four ticks";
+  EXPECT_EQ(boxes[1]["text"], app::texts::kFlashOk);
+  EXPECT_EQ(boxes[1]["answer"], "no");
+  EXPECT_TRUE(declined.Of("error").empty());
+  EXPECT_EQ(declined.Of("restart").at(0)["requested"], false);
+
+  scenario.erase("answers");
+  const RunResult unanswered = sim::RunScenario(scenario);
+  const std::vector<Event> errors = unanswered.Of("error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]["text"], app::texts::kFlashOk);
+  EXPECT_EQ(unanswered.Of("message_box").back()["answer"], "no");
+}
+
+TEST(Transcript, ASecondStartBringsTheRunningProgramForward) {
+  Json scenario;
+  scenario["actions"] = Json::array({{{"at", 1}, {"do", "second_start"}}});
+  const RunResult result = sim::RunScenario(scenario);
+  const std::vector<Event> front = result.Of("front");
+  ASSERT_EQ(front.size(), 1u);
+  EXPECT_EQ(front[0]["window"], "FlashUpdater");
+}
+
+// The short request bound ends a command that never completes; the transport
+// then refuses every later command.
+TEST(Transcript, ACommandThatNeverCompletesEndsQuickly) {
+  Json scenario = OneDriveScenario(
+      "B361", {{"faults", Json::array({{{"command", "read_flash_size"}, {"nth", 1}, {"never_complete", true}}})}});
+  scenario["request_bound_ms"] = 50;
+  const RunResult result = sim::RunScenario(scenario);
+  const Event last = result.Of("command").back();
+  EXPECT_EQ(last["name"], "read_flash_size");
+  EXPECT_EQ(last["delivery"], "never");
+  EXPECT_FALSE(last.contains("status"));
+  EXPECT_EQ(MessageTexts(result), std::vector<std::string>{app::texts::kNoOstraCommands});
+}
+
+}  // namespace
