@@ -29,6 +29,9 @@ TEST(ScenarioFormat, AMalformedScenarioIsRefusedNamingTheFieldAtFault) {
       {R"({"package": {"container_id_pairs": "5A A5"}})", "scenario.package.container_id_pairs: expected six bytes"},
       {R"({"package": {"patches": [{"area": "raw", "offset": "0x1FFFFF", "bytes": "00 00"}]}})",
        "scenario.package.patches[0].bytes: reach past the end of the area"},
+      {R"({"package": {"record": {"ClickCount": 256}}})",
+       "scenario.package.record.ClickCount: expected a number from 0 to 255"},
+      {R"({"package": {"record": {"FlashBegin": 0}}})", "scenario.package.record.FlashBegin: unknown field"},
       {R"({"request_bound_ms": -1})", "scenario.request_bound_ms: expected a number"},
   };
   for (const auto& c : cases) {
@@ -67,6 +70,20 @@ TEST(ScenarioFormat, PackageChangesReachTheProgram) {
     version_shown = version_shown || (control["control"] == "eUpdate" && control["text"] == "B361");
   }
   EXPECT_TRUE(version_shown) << "the version text, upper-cased";
+}
+
+// Record fields start the working fields: four clicks already counted, the fifth
+// enables Update under an empty version text.
+TEST(ScenarioFormat, RecordFieldsReachTheProgram) {
+  Json scenario = OneDriveScenario("");
+  scenario["package"]["record"] = {{"ClickCount", 4}};
+  scenario["actions"] = Json::array({{{"at", 1}, {"do", "accept"}}, {{"at", 2}, {"do", "click_version"}}});
+  const RunResult result = sim::RunScenario(scenario);
+  const std::vector<Event> actions = result.Of("action");
+  ASSERT_EQ(actions.size(), 2u);
+  const Event update = LastControl(result, "bbFlash");
+  EXPECT_EQ(update["enabled"], true);
+  EXPECT_EQ(update["t"], 2000) << "at the first click";
 }
 
 TEST(ScenarioFormat, TheSystemFollowsTheScenario) {

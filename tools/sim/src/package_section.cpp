@@ -1,5 +1,6 @@
-// The scenario's "package" section: named changes of the record and the container
-// header, and raw patches of any area, all turned into patches.
+// The scenario's "package" section: the version text, named fields of the record
+// and of the container header, and raw patches of any area, all turned into patches.
+#include <span>
 #include <utility>
 
 #include "package/byte_order.h"
@@ -32,6 +33,32 @@ std::vector<std::uint8_t> TextField(JsonReader& fields, const std::string& key, 
   return bytes;
 }
 
+// The record's numeric fields by their names; little-endian in the record.
+struct RecordField {
+  const char* name;
+  std::size_t offset;
+  std::size_t width;
+};
+constexpr RecordField kRecordFields[] = {
+    {"FlashStart", package::kFlashStartOffset, 4}, {"FlashEnd", package::kFlashEndOffset, 4},
+    {"BlockSize", package::kBlockSizeOffset, 4},   {"ClickCount", package::kClickCountOffset, 1},
+    {"IdOverride", package::kIdOverrideOffset, 1}, {"FlashSize", package::kFlashSizeOffset, 4},
+};
+
+std::vector<PackagePatch> RecordFields(const Json& value, const std::string& path) {
+  JsonReader fields(value, path);
+  std::vector<PackagePatch> patches;
+  for (const RecordField& field : kRecordFields) {
+    const auto number = fields.Unsigned(field.name, (std::uint64_t{1} << (8 * field.width)) - 1);
+    if (!number) continue;
+    std::vector<std::uint8_t> bytes(field.width);
+    for (std::size_t i = 0; i < field.width; ++i) bytes[i] = static_cast<std::uint8_t>(*number >> (8 * i));
+    patches.push_back({PackageArea::kRecord, field.offset, std::move(bytes)});
+  }
+  fields.RejectUnknown();
+  return patches;
+}
+
 constexpr JsonReader::Names<PackageArea, 3> kAreas{{
     {"record", PackageArea::kRecord},
     {"raw", PackageArea::kRawImage},
@@ -56,27 +83,25 @@ PackagePatch ParsePatch(const Json& value, const std::string& path) {
 std::vector<PackagePatch> ParsePackage(const Json& value, const std::string& path) {
   JsonReader fields(value, path);
   std::vector<PackagePatch> patches;
-  const auto add = [&patches](PackageArea area, std::size_t offset, std::vector<std::uint8_t> bytes) {
-    patches.push_back({area, offset, std::move(bytes)});
-  };
   if (fields.Member("version_text") != nullptr) {
-    add(PackageArea::kRecord, package::kVersionTextOffset, TextField(fields, "version_text", package::kVersionTextSize));
+    patches.push_back({PackageArea::kRecord, package::kVersionTextOffset,
+                       TextField(fields, "version_text", package::kVersionTextSize)});
   }
-  if (const auto id_override = fields.Unsigned("id_override", 0xFF)) {
-    add(PackageArea::kRecord, package::kIdOverrideOffset, {static_cast<std::uint8_t>(*id_override)});
+  if (const Json* record = fields.Member("record")) {
+    for (PackagePatch& patch : RecordFields(*record, fields.Path("record"))) patches.push_back(std::move(patch));
   }
   if (fields.Member("container_magic") != nullptr) {
-    add(PackageArea::kContainerImage, package::kContainerMagicOffset,
-        TextField(fields, "container_magic", package::ContainerMagic.size()));
+    patches.push_back({PackageArea::kContainerImage, package::kContainerMagicOffset,
+                       TextField(fields, "container_magic", package::ContainerMagic.size())});
   }
   if (const auto pairs = fields.Bytes("container_id_pairs")) {
     if (pairs->size() != package::kIdPairsSize) JsonReader::Fail(fields.Path("container_id_pairs"), "expected six bytes");
-    add(PackageArea::kContainerImage, package::kContainerIdPairsOffset, *pairs);
+    patches.push_back({PackageArea::kContainerImage, package::kContainerIdPairsOffset, *pairs});
   }
   if (const auto length = fields.Unsigned("container_payload_length", 0xFFFFFFFF)) {
     std::vector<std::uint8_t> bytes(4);
     package::StoreBigEndian32(static_cast<std::uint32_t>(*length), std::span<std::uint8_t, 4>(bytes.data(), 4));
-    add(PackageArea::kContainerImage, package::kContainerPayloadLengthOffset, std::move(bytes));
+    patches.push_back({PackageArea::kContainerImage, package::kContainerPayloadLengthOffset, std::move(bytes)});
   }
   for (PackagePatch& patch : fields.Each("patches", ParsePatch)) patches.push_back(std::move(patch));
   fields.RejectUnknown();
