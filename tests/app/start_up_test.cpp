@@ -2,6 +2,7 @@
 // start-up, the main window's Exit and close box, and the guards of a running update.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -78,6 +79,27 @@ TEST_F(ProgramTest, AnExceptionDuringStartUpIsShownOnceAndTheLoopIsNotEntered) {
   EXPECT_TRUE(loop_ended);
   ASSERT_EQ(backend.MessageBoxes().size(), 1u);
   EXPECT_EQ(backend.MessageBoxes()[0].request.text, "no memory for the drives");
+}
+
+// Identification may end the program while the main window is being built: the
+// loop then ends as soon as it starts, and no window is ever shown.
+TEST_F(ProgramTest, AnEndDuringConstructionShowsNoWindow) {
+  emu::DeviceConfig drive = ZebDrive(0);
+  const std::uint8_t other_id_pairs[] = {0x11, 0xEE, 0x22, 0xDD, 0x33, 0xCC};
+  std::copy(std::begin(other_id_pairs), std::end(other_id_pairs), drive.zeb->vendor_blocks[7].begin() + 122);
+  config = Machine({drive});
+  Start(
+      [&](app::Program& program) {
+        EXPECT_TRUE(program.Application.Terminated());
+        EXPECT_EQ(program.Transport.AspiModule, nullptr);
+      },
+      [&](app::Program& program) {
+        EXPECT_FALSE(program.FlashUpdater->Visible());
+        EXPECT_FALSE(program.Form1->Visible());
+      });
+  ASSERT_EQ(backend.MessageBoxes().size(), 1u);
+  EXPECT_EQ(backend.MessageBoxes()[0].request.text, app::texts::kDeviceNotAllowed);
+  EXPECT_EQ(machine->system.freed_libraries, std::vector<std::string>{kManagerPath});
 }
 
 TEST_F(ProgramTest, MainWindowExitAndCloseBoxEndTheProgramAndReleaseTheLibraryOnce) {
