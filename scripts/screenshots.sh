@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the demo on a virtual X display and takes a screenshot of each window on the
 # way: the agreement dialog, the message after Accept, the main window. Checks that
-# each window appears with its caption, that the dialog is hidden after Accept, and
-# that Exit ends the program and the launcher's private directory goes with it.
+# each window appears with its caption, that a second start ends without a window,
+# that the dialog is hidden after Accept, and that Exit ends the program and the
+# launcher's private directory goes with it.
 #
 #   bash scripts/screenshots.sh LAUNCHER OUTDIR      (LAUNCHER: build/zeb-ondrel)
 set -euo pipefail
@@ -88,6 +89,11 @@ workdir="$(find "$runtime" -maxdepth 1 -name 'zeb-ondrel.*' -type d)"
 [ -n "$workdir" ] || fail "the launcher made no private directory"
 [ "$(stat -c %a "$workdir")" = 700 ] || fail "the private directory is not 0700"
 [ -f "$workdir/wnaspi32.so" ] || fail "the ASPI manager is not in the private directory"
+
+# A second start finds the running instance, brings it forward and ends at once.
+timeout "$wait_seconds" "$launcher" demo >"$out/second-start.log" 2>&1 ||
+  fail "a second start did not end by itself with 0: $(cat "$out/second-start.log")"
+if find_window "Pelvar" "$dialog" >/dev/null; then fail "a second start opened a window"; fi
 
 # Accept: the button's centre in the dialog's design (232, 240, 75 x 25).
 click "$dialog" 269 252
