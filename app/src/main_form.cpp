@@ -93,12 +93,6 @@ TForm1::TForm1(ui::Application& application, Program& program)
   program_.Transport.App = &application;
 }
 
-TForm1::~TForm1() {
-  program_.Transport.Timer1 = nullptr;
-  program_.Transport.ProgressBar1 = nullptr;
-  program_.Transport.App = nullptr;
-}
-
 // Only the addressed drive changes; the identification is not repeated here.
 void TForm1::cbDrvChange(ui::Component& /*sender*/) {
   if (program_.UpdateRunning) return;

@@ -28,6 +28,8 @@ int StartProgram(os::System& system, ui::Backend& backend, package::FirmwarePack
                  const StartOptions& options) {
   if (system.ActivateRunningInstance(texts::kApplicationTitle)) return 0;
 
+  // The windows go with the application, after the program's state and before the
+  // transport; their destructors use neither.
   transport::Transport transport(system);
   ui::Application application(backend);
   Program program(system, application, transport, package);

@@ -15,8 +15,9 @@ namespace app {
 
 class TForm1 : public ui::Form {
  public:
+  // Hands its timer, progress bar and application to program.Transport, which must
+  // not use them once the window is gone.
   TForm1(ui::Application& application, Program& program);
-  ~TForm1() override;
 
   // The construction's device work: package version, transport, drive list,
   // vendor probe, model scan, selection and identification.
