@@ -1,5 +1,5 @@
-// The main window's construction as the drives see it: the order of its commands
-// over several drives, and which drive is listed, probed, scanned and identified.
+// The main window as the drives see it: the order of the construction's commands
+// over several drives, and the drive an update addresses whatever the user does.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -29,6 +29,23 @@ TEST(MainWindowScenarios, ConstructionListsProbesAndScansEveryDriveThenIdentifie
                                         "ZEB     DVD-RW ZD-B16   B360"}));
   EXPECT_EQ(list["selected"], 2);
   EXPECT_EQ(Identification(result)["drive"], 2);
+}
+
+TEST(MainWindowScenarios, UserInputDuringAnUpdateChangesNothing) {
+  const RunResult result = RunFile("main_window_user_input_during_an_update_changes_nothing.json");
+  ASSERT_EQ(result.Of("action").size(), 11u) << "every action happened while the update ran";
+  for (const Event& command : result.Of("command")) {
+    if (command["t"] >= 2000) {
+      EXPECT_EQ(command["target"], 0) << command.dump();
+    }
+  }
+  EXPECT_EQ(CommandNames(result).back(), "inquiry") << "the update ran to its end";
+  EXPECT_EQ(MessageTexts(result).back(), "Flash ok!  Please close this window and restart your system now.");
+  const std::vector<Event> flashes = result.Of("flash");
+  ASSERT_EQ(flashes.size(), 2u);
+  EXPECT_EQ(flashes[0]["changed"], true);
+  EXPECT_EQ(flashes[1]["changed"], false);
+  EXPECT_EQ(result.Of("aspi_library").at(0)["releases"], 1);
 }
 
 }  // namespace

@@ -69,10 +69,11 @@ class JsonReader {
   void RejectUnknown() const;
 
   [[noreturn]] static void Fail(const std::string& path, const std::string& what);
+
+ private:
   static std::uint64_t UnsignedOf(const Json& value, const std::string& path, std::uint64_t max);
   static std::vector<std::uint8_t> BytesOf(const Json& value, const std::string& path);
 
- private:
   const Json& object_;
   std::string path_;
   std::set<std::string> read_;
