@@ -13,8 +13,7 @@ namespace {
 
 using namespace sim_test;
 
-TEST(Transcript, EveryLineStartsWithItsTimeAndEventInOrder) {
-  const RunResult result = RunFile("update_default_drive_restart_accepted.json");
+void ExpectTimeAndEventFirstInOrder(const RunResult& result) {
   std::int64_t last = 0;
   for (const Event& line : result.events) {
     ASSERT_GE(line.size(), 2u);
@@ -23,6 +22,11 @@ TEST(Transcript, EveryLineStartsWithItsTimeAndEventInOrder) {
     EXPECT_GE(line["t"].get<std::int64_t>(), last) << line.dump();
     last = line["t"];
   }
+}
+
+TEST(Transcript, EveryLineStartsWithItsTimeAndEventInOrder) {
+  const RunResult result = RunFile("update_default_drive_restart_accepted.json");
+  ExpectTimeAndEventFirstInOrder(result);
   EXPECT_EQ(result.events.back()["event"], "exit");
   EXPECT_EQ(result.events.back()["code"], 0);
   EXPECT_EQ(result.exit_code, 0);
@@ -105,8 +109,10 @@ TEST(Transcript, MessageBoxesAreAnsweredByTextThenInOrder) {
   const RunResult declined = sim::RunScenario(scenario);
   const std::vector<Event> boxes = declined.Of("message_box");
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0]["t"], 1000);
-  EXPECT_EQ(boxes[0]["answered_at"], 5000) << "the user read the notice for four ticks";
+  EXPECT_EQ(boxes[0]["shown_at"], 1000);
+  EXPECT_EQ(boxes[0]["t"], 5000) << "the user read the notice for four ticks";
+  EXPECT_FALSE(boxes[1].contains("shown_at")) << "answered at once";
+  ExpectTimeAndEventFirstInOrder(declined);
   EXPECT_EQ(boxes[1]["text"], app::texts::kFlashOk);
   EXPECT_EQ(boxes[1]["answer"], "no");
   EXPECT_TRUE(declined.Of("error").empty());

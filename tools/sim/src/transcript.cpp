@@ -1,7 +1,5 @@
 #include "transcript.h"
 
-#include <algorithm>
-
 #include "control_description.h"
 
 namespace sim {
@@ -18,12 +16,9 @@ void Transcript::AddAt(ui::headless::Milliseconds t, const std::string& event, c
 }
 
 void Transcript::ControlChanged(ui::Control& control) {
-  const auto found = std::ranges::find(pending_, &control, &Pending::control);
-  if (found == pending_.end()) {
-    pending_.push_back({&control, clock_()});
-  } else {
-    found->changed_at = clock_();
-  }
+  // Pending controls stay in the order of their last change, so lines keep their times in order.
+  std::erase_if(pending_, [&control](const Pending& pending) { return pending.control == &control; });
+  pending_.push_back({&control, clock_()});
 }
 
 void Transcript::ControlDestroyed(const ui::Control& control) {

@@ -56,10 +56,10 @@ void TranscriptObserver::MessageBoxAnswered(const ui::headless::MessageBoxRecord
                {"buttons", ButtonsName(request.buttons)},
                {"icon", IconName(request.icon)},
                {"answer", AnswerName(record.answer)}};
-  if (record.answered_at != record.shown_at) fields["answered_at"] = record.answered_at;
-  transcript_.AddAt(record.shown_at, "message_box", fields);
+  if (record.answered_at != record.shown_at) fields["shown_at"] = record.shown_at;
+  transcript_.AddAt(record.answered_at, "message_box", fields);
   if (record.unanswered) {
-    transcript_.AddAt(record.shown_at, "error",
+    transcript_.AddAt(record.answered_at, "error",
                       {{"error", "a question the scenario has no answer for; answered No"}, {"text", request.text}});
   }
 }
