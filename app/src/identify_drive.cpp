@@ -147,7 +147,8 @@ class Identification {
       program_.ContainerPayloadLength = package_.ContainerPayloadLength();
       // The range covers the container's header and its payload, as a 32-bit sum;
       // the update checks it against the image before it sends anything.
-      Store({0, program_.ContainerPayloadLength + kContainerHeaderLength, kContainerFamilyBlockSize});
+      const std::uint32_t container_end = program_.ContainerPayloadLength + kContainerHeaderLength;
+      Store({0, container_end, kContainerFamilyBlockSize});
     } else {
       fields_.PackageMode = package::kModeRawImage;
       Store({0, kContainerFlashSize, kContainerFamilyBlockSize});

@@ -1,12 +1,13 @@
 // IdentifyDrive called again after the main window's construction, as the update
 // does for another drive: what it keeps of a drive, and what it never takes from
 // bytes the drive did not send.
+#include "app/identify_drive.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 
-#include "app/identify_drive.h"
 #include "app/texts.h"
 #include "emu/fault.h"
 #include "program_fixture.h"
@@ -38,7 +39,8 @@ TEST_F(ProgramTest, AnotherDriveIsIdentifiedWithNothingOfTheFirst) {
 
     program.Transport.CurrentDrive = 1;
     IdentifyDrive(program);
-    EXPECT_EQ(Texts(backend.MessageBoxes()), std::vector<std::string>{app::texts::kNoOstraCommands});
+    EXPECT_EQ(Texts(backend.MessageBoxes()),
+              std::vector<std::string>{app::texts::kNoOstraCommands});
     EXPECT_EQ(program.IdentifiedDrive, 1);
     EXPECT_EQ(program.ModelLetter, 0);
     EXPECT_EQ(program.ContainerPayloadLength, 0u);
@@ -56,8 +58,9 @@ TEST_F(ProgramTest, AnotherDriveIsIdentifiedWithNothingOfTheFirst) {
 TEST_F(ProgramTest, TheFlashSizeIsTheDrivesAnswerOrNothing) {
   emu::DeviceConfig one_mebibyte = ZebDrive(0, 'D');
   one_mebibyte.zeb->flash_size = 0x100000;
-  config = Machine({one_mebibyte, WithFault(ZebDrive(1, 'D'), emu::Fault::Nth(emu::CommandKind::kReadFlashSize, 1)
-                                                                   .FailWith(emu::kSenseInvalidOpcode))});
+  config = Machine({one_mebibyte,
+                    WithFault(ZebDrive(1, 'D'), emu::Fault::Nth(emu::CommandKind::kReadFlashSize, 1)
+                                                    .FailWith(emu::kSenseInvalidOpcode))});
   package_files = PackageWithVersion("D361");
   Start([&](app::Program& program) {
     EXPECT_EQ(program.Package.Working().FlashSize, 0x100000u);
@@ -68,7 +71,8 @@ TEST_F(ProgramTest, TheFlashSizeIsTheDrivesAnswerOrNothing) {
     IdentifyDrive(program);
     EXPECT_EQ(program.Package.Working().FlashSize, 0u);
     EXPECT_EQ(program.Package.Working().BlockSize, 0u);
-    EXPECT_EQ(Texts(backend.MessageBoxes()), std::vector<std::string>{app::texts::kNoOstraCommands});
+    EXPECT_EQ(Texts(backend.MessageBoxes()),
+              std::vector<std::string>{app::texts::kNoOstraCommands});
   });
 }
 

@@ -32,7 +32,9 @@ long Count(const std::vector<std::string>& names, const std::string& name) {
 }
 
 // The ID check is reached exactly when vendor block 7 is read a second time.
-bool DeviceIdChecked(const RunResult& result) { return Count(CommandNames(result), "read_vendor_block") == 2; }
+bool DeviceIdChecked(const RunResult& result) {
+  return Count(CommandNames(result), "read_vendor_block") == 2;
+}
 
 constexpr std::uint32_t kContainerEnd = 881'454 + 32;  // the sample container with its header
 
@@ -51,7 +53,8 @@ TEST(IdentificationScenarios, EveryFamilyOfTheTableGetsItsLayout) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.letter);
     const std::string letter(1, row.letter);
-    const RunResult result = sim::RunScenario(OneDriveScenario(letter + "361", {{"model_letter", letter}}));
+    const RunResult result =
+        sim::RunScenario(OneDriveScenario(letter + "361", {{"model_letter", letter}}));
     const Event identification = Identification(result);
     EXPECT_EQ(identification["ModelLetter"], letter);
     ExpectLayout(identification, row.layout);
@@ -89,13 +92,15 @@ TEST(IdentificationScenarios, BAndDDrivesByFlashSizeAndPackageNumber) {
       {"B329", 0x100000, false, {0, 0, 0, 1}},  // nothing is set
       {"D329", 0x100000, false, {0, 0, 0, 1}},
       {"B330", 0x100000, false, {0, 0x200000, 0x8000, 1}},
+      {"B361", 0x100000, false, {0, 0x200000, 0x8000, 1}},
+      {"D330", 0x100000, false, {0, 0x200000, 0x8000, 1}},
       {"D361", 0x100000, false, {0, 0x200000, 0x8000, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.version) + " on " + std::to_string(c.flash_size));
     const std::string letter(1, c.version[0]);
-    const RunResult result =
-        sim::RunScenario(OneDriveScenario(c.version, {{"model_letter", letter}, {"flash_size", c.flash_size}}));
+    const RunResult result = sim::RunScenario(
+        OneDriveScenario(c.version, {{"model_letter", letter}, {"flash_size", c.flash_size}}));
     ExpectLayout(Identification(result), c.layout);
     if (c.incompatible) {
       EXPECT_EQ(MessageTexts(result), std::vector<std::string>{app::texts::kFirmwareIncompatible});
@@ -139,7 +144,8 @@ TEST(IdentificationScenarios, AFailingCommandShowsItsMessageAndTheProgramGoesOn)
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " #" + std::to_string(c.nth));
     Json fault{{"command", c.command}, {"nth", c.nth}, {"sense", "05 20 00"}};
-    const RunResult result = sim::RunScenario(OneDriveScenario("B361", {{"faults", Json::array({fault})}}));
+    const RunResult result =
+        sim::RunScenario(OneDriveScenario("B361", {{"faults", Json::array({fault})}}));
 
     const std::vector<Event> boxes = result.Of("message_box");
     ASSERT_EQ(boxes.size(), 1u);
@@ -150,7 +156,8 @@ TEST(IdentificationScenarios, AFailingCommandShowsItsMessageAndTheProgramGoesOn)
     const Event identification = Identification(result);
     EXPECT_EQ(identification["ModelLetter"], c.model_letter);
     ExpectLayout(identification, c.layout);
-    EXPECT_EQ(result.Of("command").back()["name"], c.command) << "nothing is sent after the failure";
+    EXPECT_EQ(result.Of("command").back()["name"], c.command)
+        << "nothing is sent after the failure";
     EXPECT_TRUE(EverShown(result, "FlashUpdater"));
   }
 }
@@ -179,7 +186,8 @@ TEST(IdentificationScenarios, EqualIdBytesOrTheOverrideAcceptTheDrive) {
 TEST(IdentificationScenarios, ADifferingDeviceIdEndsTheProgramWithTheTwoLineMessage) {
   const RunResult result = RunFile("identify_differing_device_id_ends_the_program.json");
   EXPECT_EQ(MessageTexts(result),
-            std::vector<std::string>{"Your device is not allowed to update this FW!\nPlease contact your vendor!"});
+            std::vector<std::string>{
+                "Your device is not allowed to update this FW!\nPlease contact your vendor!"});
   EXPECT_EQ(CommandNames(result).back(), "read_vendor_block");
   EXPECT_FALSE(EverShown(result, "FlashUpdater"));
   EXPECT_TRUE(result.Of("action").empty()) << "the loop ended as soon as it started";
@@ -187,7 +195,8 @@ TEST(IdentificationScenarios, ADifferingDeviceIdEndsTheProgramWithTheTwoLineMess
 }
 
 TEST(IdentificationScenarios, AnotherDriveChosenBeforeUpdateIsIdentifiedAfresh) {
-  const RunResult result = RunFile("identify_another_drive_chosen_before_update_is_identified_afresh.json");
+  const RunResult result =
+      RunFile("identify_another_drive_chosen_before_update_is_identified_afresh.json");
   const std::vector<Event> identifications = result.Of("identification");
   ASSERT_EQ(identifications.size(), 2u);
   EXPECT_EQ(identifications[0]["drive"], 0);
@@ -196,8 +205,9 @@ TEST(IdentificationScenarios, AnotherDriveChosenBeforeUpdateIsIdentifiedAfresh) 
   EXPECT_EQ(identifications[1]["ModelLetter"], 0) << "not the first drive's letter";
   ExpectLayout(identifications[1], {0, 0, 0, 1});
 
-  EXPECT_EQ(MessageTexts(result), (std::vector<std::string>{app::texts::kCloseApplications, app::texts::kNoOstraCommands,
-                                                            app::texts::kModelMismatch}));
+  EXPECT_EQ(MessageTexts(result),
+            (std::vector<std::string>{app::texts::kCloseApplications, app::texts::kNoOstraCommands,
+                                      app::texts::kModelMismatch}));
   for (const Event& command : result.Of("command")) {
     EXPECT_NE(command["name"], "write_flash_block");
   }

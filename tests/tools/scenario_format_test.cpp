@@ -17,21 +17,26 @@ TEST(ScenarioFormat, AMalformedScenarioIsRefusedNamingTheFieldAtFault) {
       {R"({"actoins": []})", "scenario.actoins: unknown field"},
       {R"({"actions": [{"at": 1, "do": "dance"}]})", "scenario.actions[0].do: expected one of"},
       {R"({"actions": [{"do": "accept"}]})", "scenario.actions[0]: expected \"at\""},
-      {R"({"actions": [{"at": 1, "at_ms": 5, "do": "accept"}]})", "scenario.actions[0].at: give either"},
+      {R"({"actions": [{"at": 1, "at_ms": 5, "do": "accept"}]})",
+       "scenario.actions[0].at: give either"},
       {R"({"actions": [{"at": 1, "do": "select_line"}]})", "scenario.actions[0].line: missing"},
       {R"({"answers": ["maybe"]})", "scenario.answers[0]: expected one of \"ok\", \"yes\", \"no\""},
       {R"({"answer_when": [{"answer": "yes"}]})", "scenario.answer_when[0].text_contains: missing"},
-      {R"({"os": {"version": {"platform": "os2"}}})", "scenario.os.version.platform: expected one of"},
+      {R"({"os": {"version": {"platform": "os2"}}})",
+       "scenario.os.version.platform: expected one of"},
       {R"({"os": {"aspi_library": "desk"}})", "scenario.os.aspi_library: expected one of"},
       {R"({"emulator": {"adapters": [{"devices": [{"target": 0, "flash_size": "big"}]}]}})",
        "scenario.emulator: config.adapters[0].devices[0].flash_size"},
-      {R"({"package": {"version_text": "B3610000X"}})", "scenario.package.version_text: at most 8 characters"},
-      {R"({"package": {"container_id_pairs": "5A A5"}})", "scenario.package.container_id_pairs: expected six bytes"},
+      {R"({"package": {"version_text": "B3610000X"}})",
+       "scenario.package.version_text: at most 8 characters"},
+      {R"({"package": {"container_id_pairs": "5A A5"}})",
+       "scenario.package.container_id_pairs: expected six bytes"},
       {R"({"package": {"patches": [{"area": "raw", "offset": "0x1FFFFF", "bytes": "00 00"}]}})",
        "scenario.package.patches[0].bytes: reach past the end of the area"},
       {R"({"package": {"record": {"ClickCount": 256}}})",
        "scenario.package.record.ClickCount: expected a number from 0 to 255"},
-      {R"({"package": {"record": {"FlashBegin": 0}}})", "scenario.package.record.FlashBegin: unknown field"},
+      {R"({"package": {"record": {"FlashBegin": 0}}})",
+       "scenario.package.record.FlashBegin: unknown field"},
       {R"({"request_bound_ms": -1})", "scenario.request_bound_ms: expected a number"},
   };
   for (const auto& c : cases) {
@@ -59,7 +64,8 @@ TEST(ScenarioFormat, AFileThatCannotBeReadOrParsedIsRefusedByName) {
 // program sees them where it reads the record and the container header.
 TEST(ScenarioFormat, PackageChangesReachTheProgram) {
   Json scenario = OneDriveScenario("b361");
-  scenario["package"]["patches"] = Json::array({{{"area", "container"}, {"offset", 13}, {"bytes", "58"}}});
+  scenario["package"]["patches"] =
+      Json::array({{{"area", "container"}, {"offset", 13}, {"bytes", "58"}}});
   scenario["package"]["container_payload_length"] = 1000;
   const RunResult result = sim::RunScenario(scenario);
   const Event identification = Identification(result);
@@ -77,7 +83,8 @@ TEST(ScenarioFormat, PackageChangesReachTheProgram) {
 TEST(ScenarioFormat, RecordFieldsReachTheProgram) {
   Json scenario = OneDriveScenario("");
   scenario["package"]["record"] = {{"ClickCount", 4}};
-  scenario["actions"] = Json::array({{{"at", 1}, {"do", "accept"}}, {{"at", 2}, {"do", "click_version"}}});
+  scenario["actions"] =
+      Json::array({{{"at", 1}, {"do", "accept"}}, {{"at", 2}, {"do", "click_version"}}});
   const RunResult result = sim::RunScenario(scenario);
   const std::vector<Event> actions = result.Of("action");
   ASSERT_EQ(actions.size(), 2u);

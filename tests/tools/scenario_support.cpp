@@ -6,7 +6,9 @@
 
 namespace sim_test {
 
-RunResult RunFile(const std::string& name) { return sim::RunScenarioFile(std::string(ONDREL_SCENARIO_DIR) + "/" + name); }
+RunResult RunFile(const std::string& name) {
+  return sim::RunScenarioFile(std::string(ONDREL_SCENARIO_DIR) + "/" + name);
+}
 
 Json OneDriveScenario(const std::string& version_text, Json drive_fields) {
   drive_fields["target"] = 0;
@@ -41,8 +43,9 @@ Event Identification(const RunResult& result) {
 
 Event LastControl(const RunResult& result, const std::string& control) {
   const std::vector<Event> lines = result.Of("control");
-  const auto found = std::ranges::find_if(lines.rbegin(), lines.rend(),
-                                          [&control](const Event& line) { return line["control"] == control; });
+  const auto found =
+      std::ranges::find_if(lines.rbegin(), lines.rend(),
+                           [&control](const Event& line) { return line["control"] == control; });
   if (found == lines.rend()) {
     ADD_FAILURE() << "no line of " << control << " in the transcript";
     return Event::object();

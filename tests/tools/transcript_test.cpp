@@ -48,13 +48,15 @@ TEST(Transcript, CommandsCarryTheirBytesAndAFingerprintOfWhatTheySend) {
   block7[7] = 'N';
   const std::uint8_t id_pairs[] = {0x5A, 0xA5, 0x45, 0xBA, 0x42, 0xBD};
   std::copy(std::begin(id_pairs), std::end(id_pairs), block7.begin() + 122);
-  const auto write = std::ranges::find(commands, Event("write_vendor_block"), [](const Event& c) { return c["name"]; });
+  const auto write = std::ranges::find(commands, Event("write_vendor_block"),
+                                       [](const Event& c) { return c["name"]; });
   ASSERT_NE(write, commands.end());
   EXPECT_EQ((*write)["direction"], "out");
   EXPECT_EQ((*write)["data_sha256"], sim::Sha256Hex(block7));
 
   // The drive's unit attention after programming, with its sense.
-  const auto attention = std::ranges::find(commands, Event("test_unit_ready"), [](const Event& c) { return c["name"]; });
+  const auto attention = std::ranges::find(commands, Event("test_unit_ready"),
+                                           [](const Event& c) { return c["name"]; });
   ASSERT_NE(attention, commands.end());
   EXPECT_EQ((*attention)["sense"], "06 29 00");
 }
@@ -65,11 +67,14 @@ TEST(Transcript, WindowsControlsAndTheProgressBarShowTheStatesTheProgramLeftThem
   for (const Event& control : result.Of("control")) {
     if (control["control"] == "ProgressBar1") bar.emplace_back(control["max"], control["position"]);
   }
-  EXPECT_EQ(bar, (std::vector<std::pair<int, int>>{{100, 0}, {60, 0}, {60, 45}, {60, 48}, {60, 60}}));
+  EXPECT_EQ(bar,
+            (std::vector<std::pair<int, int>>{{100, 0}, {60, 0}, {60, 45}, {60, 48}, {60, 60}}));
 
   std::vector<bool> close_box;
   for (const Event& window : result.Of("window")) {
-    if (window["window"] == "Form1" && window["shown"] == true) close_box.push_back(window["close_box"]);
+    if (window["window"] == "Form1" && window["shown"] == true) {
+      close_box.push_back(window["close_box"]);
+    }
   }
   EXPECT_EQ(close_box, (std::vector<bool>{true, false})) << "the update takes the close box away";
 
@@ -139,7 +144,9 @@ TEST(Transcript, ASecondStartBringsTheRunningProgramForward) {
 // then refuses every later command.
 TEST(Transcript, ACommandThatNeverCompletesEndsQuickly) {
   Json scenario = OneDriveScenario(
-      "B361", {{"faults", Json::array({{{"command", "read_flash_size"}, {"nth", 1}, {"never_complete", true}}})}});
+      "B361",
+      {{"faults",
+        Json::array({{{"command", "read_flash_size"}, {"nth", 1}, {"never_complete", true}}})}});
   scenario["request_bound_ms"] = 50;
   const RunResult result = sim::RunScenario(scenario);
   const Event last = result.Of("command").back();

@@ -66,7 +66,9 @@ CommandTap::CommandTap(emu::Emulator& emulator, Transcript& transcript)
 
 CommandTap::~CommandTap() { active_tap = nullptr; }
 
-aspi::GetSupportInfoFn CommandTap::GetSupportInfo() { return emu::InProcessBinding::GetSupportInfo(); }
+aspi::GetSupportInfoFn CommandTap::GetSupportInfo() {
+  return emu::InProcessBinding::GetSupportInfo();
+}
 
 aspi::SendCommandFn CommandTap::SendCommand() { return &CommandTap::Forward; }
 
@@ -79,7 +81,9 @@ std::uint32_t CommandTap::Forward(void* request) {
 }
 
 void CommandTap::WriteLog() {
-  for (const emu::LogEntry& entry : emulator_.Log()) transcript_.Add("command", CommandFields(entry));
+  for (const emu::LogEntry& entry : emulator_.Log()) {
+    transcript_.Add("command", CommandFields(entry));
+  }
   emulator_.ClearLog();
 }
 

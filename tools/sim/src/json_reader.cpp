@@ -21,7 +21,8 @@ std::optional<std::uint64_t> HexNumber(const std::string& text) {
 
 }  // namespace
 
-JsonReader::JsonReader(const Json& value, std::string path) : object_(value), path_(std::move(path)) {
+JsonReader::JsonReader(const Json& value, std::string path)
+    : object_(value), path_(std::move(path)) {
   if (!object_.is_object()) Fail(path_, "expected an object");
 }
 
@@ -32,9 +33,12 @@ const Json* JsonReader::Member(const std::string& key) {
   return &*found;
 }
 
-std::uint64_t JsonReader::UnsignedOf(const Json& value, const std::string& path, std::uint64_t max) {
+std::uint64_t JsonReader::UnsignedOf(const Json& value, const std::string& path,
+                                     std::uint64_t max) {
   std::optional<std::uint64_t> number;
-  if (value.is_number_integer() && value.get<std::int64_t>() >= 0) number = value.get<std::uint64_t>();
+  if (value.is_number_integer() && value.get<std::int64_t>() >= 0) {
+    number = value.get<std::uint64_t>();
+  }
   if (value.is_string()) number = HexNumber(value.get<std::string>());
   if (!number || *number > max) {
     Fail(path, "expected a number from 0 to " + std::to_string(max) + " (or \"0x...\")");
@@ -68,7 +72,9 @@ std::vector<std::uint8_t> JsonReader::BytesOf(const Json& value, const std::stri
   } else if (value.is_array()) {
     std::vector<std::uint8_t> bytes;
     for (const Json& byte : value) {
-      if (!byte.is_number_integer() || byte.get<std::int64_t>() < 0 || byte.get<std::int64_t>() > 0xFF) break;
+      const bool is_byte = byte.is_number_integer() && byte.get<std::int64_t>() >= 0 &&
+                           byte.get<std::int64_t>() <= 0xFF;
+      if (!is_byte) break;
       bytes.push_back(byte.get<std::uint8_t>());
     }
     if (bytes.size() == value.size()) return bytes;

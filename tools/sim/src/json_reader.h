@@ -60,7 +60,9 @@ class JsonReader {
       }
     }
     std::string expected;
-    for (const auto& [name, choice] : names) expected += (expected.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+    for (const auto& [name, choice] : names) {
+      expected += (expected.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+    }
     Fail(path, "expected one of " + expected);
   }
 

@@ -52,17 +52,18 @@ std::vector<PackagePatch> RecordFields(const Json& value, const std::string& pat
     const auto number = fields.Unsigned(field.name, (std::uint64_t{1} << (8 * field.width)) - 1);
     if (!number) continue;
     std::vector<std::uint8_t> bytes(field.width);
-    for (std::size_t i = 0; i < field.width; ++i) bytes[i] = static_cast<std::uint8_t>(*number >> (8 * i));
+    for (std::size_t i = 0; i < field.width; ++i) {
+      bytes[i] = static_cast<std::uint8_t>(*number >> (8 * i));
+    }
     patches.push_back({PackageArea::kRecord, field.offset, std::move(bytes)});
   }
   fields.RejectUnknown();
   return patches;
 }
 
-constexpr JsonReader::Names<PackageArea, 3> kAreas{{
-    {"record", PackageArea::kRecord},
-    {"raw", PackageArea::kRawImage},
-    {"container", PackageArea::kContainerImage}}};
+constexpr JsonReader::Names<PackageArea, 3> kAreas{{{"record", PackageArea::kRecord},
+                                                    {"raw", PackageArea::kRawImage},
+                                                    {"container", PackageArea::kContainerImage}}};
 
 PackagePatch ParsePatch(const Json& value, const std::string& path) {
   JsonReader fields(value, path);
@@ -73,7 +74,9 @@ PackagePatch ParsePatch(const Json& value, const std::string& path) {
   const std::size_t size = AreaSize(patch.area);
   patch.offset = static_cast<std::size_t>(fields.Unsigned("offset", size).value_or(0));
   patch.bytes = fields.Bytes("bytes").value_or(std::vector<std::uint8_t>{});
-  if (patch.bytes.size() > size - patch.offset) JsonReader::Fail(fields.Path("bytes"), "reach past the end of the area");
+  if (patch.bytes.size() > size - patch.offset) {
+    JsonReader::Fail(fields.Path("bytes"), "reach past the end of the area");
+  }
   fields.RejectUnknown();
   return patch;
 }
@@ -88,22 +91,30 @@ std::vector<PackagePatch> ParsePackage(const Json& value, const std::string& pat
                        TextField(fields, "version_text", package::kVersionTextSize)});
   }
   if (const Json* record = fields.Member("record")) {
-    for (PackagePatch& patch : RecordFields(*record, fields.Path("record"))) patches.push_back(std::move(patch));
+    for (PackagePatch& patch : RecordFields(*record, fields.Path("record"))) {
+      patches.push_back(std::move(patch));
+    }
   }
   if (fields.Member("container_magic") != nullptr) {
     patches.push_back({PackageArea::kContainerImage, package::kContainerMagicOffset,
                        TextField(fields, "container_magic", package::ContainerMagic.size())});
   }
   if (const auto pairs = fields.Bytes("container_id_pairs")) {
-    if (pairs->size() != package::kIdPairsSize) JsonReader::Fail(fields.Path("container_id_pairs"), "expected six bytes");
+    if (pairs->size() != package::kIdPairsSize) {
+      JsonReader::Fail(fields.Path("container_id_pairs"), "expected six bytes");
+    }
     patches.push_back({PackageArea::kContainerImage, package::kContainerIdPairsOffset, *pairs});
   }
   if (const auto length = fields.Unsigned("container_payload_length", 0xFFFFFFFF)) {
     std::vector<std::uint8_t> bytes(4);
-    package::StoreBigEndian32(static_cast<std::uint32_t>(*length), std::span<std::uint8_t, 4>(bytes.data(), 4));
-    patches.push_back({PackageArea::kContainerImage, package::kContainerPayloadLengthOffset, std::move(bytes)});
+    package::StoreBigEndian32(static_cast<std::uint32_t>(*length),
+                              std::span<std::uint8_t, 4>(bytes.data(), 4));
+    patches.push_back(
+        {PackageArea::kContainerImage, package::kContainerPayloadLengthOffset, std::move(bytes)});
   }
-  for (PackagePatch& patch : fields.Each("patches", ParsePatch)) patches.push_back(std::move(patch));
+  for (PackagePatch& patch : fields.Each("patches", ParsePatch)) {
+    patches.push_back(std::move(patch));
+  }
   fields.RejectUnknown();
   return patches;
 }

@@ -4,8 +4,13 @@
 
 namespace sim {
 
-RunSummary::RunSummary(const emu::Config& config, const emu::Emulator& emulator, const os::FakeSystem& system)
-    : config_(config), emulator_(emulator), system_(system), flashes_before_(Flashes()), files_before_(system.files) {}
+RunSummary::RunSummary(const emu::Config& config, const emu::Emulator& emulator,
+                       const os::FakeSystem& system)
+    : config_(config),
+      emulator_(emulator),
+      system_(system),
+      flashes_before_(Flashes()),
+      files_before_(system.files) {}
 
 std::vector<RunSummary::DriveFlash> RunSummary::Flashes() const {
   std::vector<DriveFlash> flashes;
@@ -13,7 +18,8 @@ std::vector<RunSummary::DriveFlash> RunSummary::Flashes() const {
     for (const emu::DeviceConfig& device : config_.adapters[adapter].devices) {
       if (!device.zeb) continue;
       const auto number = static_cast<std::uint8_t>(adapter);
-      flashes.push_back({number, device.target, Sha256Hex(emulator_.CommittedFlash(number, device.target))});
+      flashes.push_back(
+          {number, device.target, Sha256Hex(emulator_.CommittedFlash(number, device.target))});
     }
   }
   return flashes;
@@ -32,7 +38,8 @@ void RunSummary::AddTo(Transcript& transcript) const {
   for (const std::string& path : system_.delete_requests) {
     transcript.Add("file_deleted", {{"path", path}, {"existed", existing.erase(path) == 1}});
   }
-  transcript.Add("aspi_library", {{"loads", system_.load_requests}, {"releases", system_.freed_libraries.size()}});
+  transcript.Add("aspi_library",
+                 {{"loads", system_.load_requests}, {"releases", system_.freed_libraries.size()}});
   transcript.Add("restart", {{"requested", system_.restart_requests > 0},
                              {"shutdown_privilege_requested", system_.privilege_requests > 0}});
   transcript.Add("sleep_inhibition", {{"requested", system_.sleep_inhibitions.size()},

@@ -18,7 +18,8 @@ namespace sim {
 class RunSummary {
  public:
   // Takes the picture before the run.
-  RunSummary(const emu::Config& config, const emu::Emulator& emulator, const os::FakeSystem& system);
+  RunSummary(const emu::Config& config, const emu::Emulator& emulator,
+             const os::FakeSystem& system);
 
   void AddTo(Transcript& transcript) const;
 

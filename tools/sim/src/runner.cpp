@@ -29,22 +29,22 @@ Event Letter(std::uint8_t letter) {
 
 // The identification's results, printed each time one has ended.
 void WatchIdentification(Transcript& transcript, const app::Program& program) {
-  const auto key = [&program] { return program.IdentifiedDrive ? Event(*program.IdentifiedDrive) : Event(nullptr); };
+  const auto key = [&program] {
+    return program.IdentifiedDrive ? Event(*program.IdentifiedDrive) : Event(nullptr);
+  };
   const auto fields = [&program] {
     const package::WorkingFields& working = program.Package.Working();
-    return Event{{"drive", *program.IdentifiedDrive},
-                 {"ModelLetter", Letter(program.ModelLetter)},
-                 {"FlashStart", working.FlashStart},
-                 {"FlashEnd", working.FlashEnd},
-                 {"BlockSize", working.BlockSize},
-                 {"PackageMode", working.PackageMode}};
+    return Event{{"drive", *program.IdentifiedDrive}, {"ModelLetter", Letter(program.ModelLetter)},
+                 {"FlashStart", working.FlashStart},  {"FlashEnd", working.FlashEnd},
+                 {"BlockSize", working.BlockSize},    {"PackageMode", working.PackageMode}};
   };
   transcript.Watch("identification", key, fields);
 }
 
 void ScriptAnswers(const Scenario& scenario, ui::headless::MessageScript& script) {
   for (const ui::headless::ScriptedAnswer& answer : scenario.answers) script.Queue(answer);
-  script.SetResponder([&scenario](const ui::MessageBoxRequest& request) -> std::optional<ui::headless::ScriptedAnswer> {
+  script.SetResponder([&scenario](const ui::MessageBoxRequest& request)
+                          -> std::optional<ui::headless::ScriptedAnswer> {
     for (const AnswerRule& rule : scenario.answer_when) {
       if (request.text.find(rule.text_contains) != std::string::npos) return rule.answer;
     }

@@ -18,30 +18,35 @@ constexpr std::uint64_t kMaxMilliseconds = 864'000'000;
 std::optional<Milliseconds> Moment(JsonReader& fields, const std::string& key) {
   const auto ticks = fields.Unsigned(key, kMaxMilliseconds / kTick);
   const auto ms = fields.Unsigned(key + "_ms", kMaxMilliseconds);
-  if (ticks && ms) JsonReader::Fail(fields.Path(key), "give either \"" + key + "\" or \"" + key + "_ms\"");
+  if (ticks && ms) {
+    JsonReader::Fail(fields.Path(key), "give either \"" + key + "\" or \"" + key + "_ms\"");
+  }
   if (ticks) return static_cast<Milliseconds>(*ticks) * kTick;
   if (ms) return static_cast<Milliseconds>(*ms);
   return std::nullopt;
 }
 
-constexpr JsonReader::Names<std::uint32_t, 3> kPlatforms{{
-    {"win32s", os::kPlatformWin32s}, {"windows", os::kPlatformWindows}, {"nt", os::kPlatformNt}}};
+constexpr JsonReader::Names<std::uint32_t, 3> kPlatforms{
+    {{"win32s", os::kPlatformWin32s}, {"windows", os::kPlatformWindows}, {"nt", os::kPlatformNt}}};
 
 os::VersionInfo ParseVersion(const Json& value, const std::string& path, os::VersionInfo version) {
   JsonReader fields(value, path);
-  constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
-  version.major = static_cast<std::uint32_t>(fields.Unsigned("major", kMax).value_or(version.major));
-  version.minor = static_cast<std::uint32_t>(fields.Unsigned("minor", kMax).value_or(version.minor));
-  version.build = static_cast<std::uint32_t>(fields.Unsigned("build", kMax).value_or(version.build));
+  const auto number = [&fields](const char* key, std::uint32_t unchanged) {
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(fields.Unsigned(key, kMax).value_or(unchanged));
+  };
+  version.major = number("major", version.major);
+  version.minor = number("minor", version.minor);
+  version.build = number("build", version.build);
   version.platform_id = fields.Choice("platform", kPlatforms).value_or(version.platform_id);
   fields.RejectUnknown();
   return version;
 }
 
-constexpr JsonReader::Names<LibraryPlace, 3> kLibraryPlaces{{
-    {"current_directory", LibraryPlace::kCurrentDirectory},
-    {"system_directory", LibraryPlace::kSystemDirectory},
-    {"none", LibraryPlace::kNowhere}}};
+constexpr JsonReader::Names<LibraryPlace, 3> kLibraryPlaces{
+    {{"current_directory", LibraryPlace::kCurrentDirectory},
+     {"system_directory", LibraryPlace::kSystemDirectory},
+     {"none", LibraryPlace::kNowhere}}};
 
 std::string FileName(const Json& value, const std::string& path) {
   if (!value.is_string()) JsonReader::Fail(path, "expected a file name");
@@ -97,8 +102,9 @@ UserAction ParseAction(const Json& value, const std::string& path) {
   return action;
 }
 
-constexpr JsonReader::Names<ui::MessageAnswer, 3> kAnswers{{
-    {"ok", ui::MessageAnswer::Ok}, {"yes", ui::MessageAnswer::Yes}, {"no", ui::MessageAnswer::No}}};
+constexpr JsonReader::Names<ui::MessageAnswer, 3> kAnswers{{{"ok", ui::MessageAnswer::Ok},
+                                                            {"yes", ui::MessageAnswer::Yes},
+                                                            {"no", ui::MessageAnswer::No}}};
 
 // The answer and how long the user thinks before giving it.
 ScriptedAnswer ParseAnswerFields(JsonReader& fields) {

@@ -43,14 +43,16 @@ std::span<std::uint8_t> AreaBytes(std::span<std::uint8_t> record, std::vector<st
 
 }  // namespace
 
-std::unique_ptr<ScenarioPackage::Bytes> ScenarioPackage::CopyOfEmbedded(const std::vector<PackagePatch>& patches) {
+std::unique_ptr<ScenarioPackage::Bytes> ScenarioPackage::CopyOfEmbedded(
+    const std::vector<PackagePatch>& patches) {
   const package::FirmwarePackage embedded = package::FirmwarePackage::Embedded();
   auto bytes = std::make_unique<Bytes>();
   bytes->record = RecordOf(embedded);
   bytes->raw.assign(embedded.RawImage().begin(), embedded.RawImage().end());
   bytes->container.assign(embedded.ContainerImage().begin(), embedded.ContainerImage().end());
   for (const PackagePatch& patch : patches) {
-    const std::span<std::uint8_t> area = AreaBytes(bytes->record, bytes->raw, bytes->container, patch.area);
+    const std::span<std::uint8_t> area =
+        AreaBytes(bytes->record, bytes->raw, bytes->container, patch.area);
     // The scenario's reader has checked that every patch fits its area.
     std::ranges::copy(patch.bytes, area.subspan(patch.offset, patch.bytes.size()).begin());
   }
@@ -59,8 +61,9 @@ std::unique_ptr<ScenarioPackage::Bytes> ScenarioPackage::CopyOfEmbedded(const st
 
 ScenarioPackage::ScenarioPackage(const std::vector<PackagePatch>& patches)
     : bytes_(CopyOfEmbedded(patches)),
-      package_(package::RecordBytes(bytes_->record),
-               package::RawImageBytes(bytes_->raw.data(), package::kRawImageSize),
-               package::ContainerImageBytes(bytes_->container.data(), package::kContainerImageSize)) {}
+      package_(
+          package::RecordBytes(bytes_->record),
+          package::RawImageBytes(bytes_->raw.data(), package::kRawImageSize),
+          package::ContainerImageBytes(bytes_->container.data(), package::kContainerImageSize)) {}
 
 }  // namespace sim

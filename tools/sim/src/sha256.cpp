@@ -29,8 +29,8 @@ constexpr std::size_t kBlockSize = 64;
 using Block = std::span<const std::uint8_t, kBlockSize>;
 
 std::uint32_t LoadBigEndian(const std::uint8_t* bytes) {
-  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
-         std::uint32_t{bytes[3]};
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+         std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
 }
 
 void Compress(std::array<std::uint32_t, 8>& hash, Block block) {
@@ -87,14 +87,17 @@ Sha256Digest Sha256(std::span<const std::uint8_t> bytes) {
 
   Sha256Digest digest{};
   for (std::size_t i = 0; i < 8; ++i) {
-    for (std::size_t j = 0; j < 4; ++j) digest[i * 4 + j] = static_cast<std::uint8_t>(hash[i] >> (24 - 8 * j));
+    for (std::size_t j = 0; j < 4; ++j) {
+      digest[i * 4 + j] = static_cast<std::uint8_t>(hash[i] >> (24 - 8 * j));
+    }
   }
   return digest;
 }
 
 std::string Sha256Hex(std::span<const std::uint8_t> bytes) {
   std::string text = Hex(Sha256(bytes), false);
-  std::ranges::transform(text, text.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(text, text.begin(),
+                         [](char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 

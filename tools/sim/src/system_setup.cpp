@@ -7,7 +7,8 @@
 namespace sim {
 namespace {
 
-std::string InDirectory(const os::FakeSystem& system, const std::string& directory, const std::string& name) {
+std::string InDirectory(const os::FakeSystem& system, const std::string& directory,
+                        const std::string& name) {
   return directory + system.path_separator + name;
 }
 

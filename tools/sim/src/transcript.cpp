@@ -6,9 +6,12 @@ namespace sim {
 
 Transcript::Transcript(Clock clock) : clock_(std::move(clock)) {}
 
-void Transcript::Add(const std::string& event, const Event& fields) { AddAt(clock_(), event, fields); }
+void Transcript::Add(const std::string& event, const Event& fields) {
+  AddAt(clock_(), event, fields);
+}
 
-void Transcript::AddAt(ui::headless::Milliseconds t, const std::string& event, const Event& fields) {
+void Transcript::AddAt(ui::headless::Milliseconds t, const std::string& event,
+                       const Event& fields) {
   Flush();
   Event line{{"t", t}, {"event", event}};
   line.update(fields);
@@ -17,16 +20,19 @@ void Transcript::AddAt(ui::headless::Milliseconds t, const std::string& event, c
 
 void Transcript::ControlChanged(ui::Control& control) {
   // Pending controls stay in the order of their last change, so lines keep their times in order.
-  std::erase_if(pending_, [&control](const Pending& pending) { return pending.control == &control; });
+  std::erase_if(pending_,
+                [&control](const Pending& pending) { return pending.control == &control; });
   pending_.push_back({&control, clock_()});
 }
 
 void Transcript::ControlDestroyed(const ui::Control& control) {
-  std::erase_if(pending_, [&control](const Pending& pending) { return pending.control == &control; });
+  std::erase_if(pending_,
+                [&control](const Pending& pending) { return pending.control == &control; });
   last_printed_.erase(&control);
 }
 
-void Transcript::Watch(std::string event, std::function<Event()> key, std::function<Event()> fields) {
+void Transcript::Watch(std::string event, std::function<Event()> key,
+                       std::function<Event()> fields) {
   watched_.push_back({std::move(event), std::move(key), std::move(fields), nullptr});
 }
 
@@ -62,4 +68,3 @@ void Transcript::FlushWatched() {
 }
 
 }  // namespace sim
-

@@ -34,7 +34,9 @@ const char* AnswerName(ui::MessageAnswer answer) {
   return "ok";
 }
 
-Event OptionalText(const std::optional<std::string>& text) { return text ? Event(*text) : Event(nullptr); }
+Event OptionalText(const std::optional<std::string>& text) {
+  return text ? Event(*text) : Event(nullptr);
+}
 
 }  // namespace
 
@@ -42,7 +44,9 @@ void TranscriptObserver::ControlChanged(ui::Control& control, ui::Property /*pro
   transcript_.ControlChanged(control);
 }
 
-void TranscriptObserver::ControlDestroyed(ui::Control& control) { transcript_.ControlDestroyed(control); }
+void TranscriptObserver::ControlDestroyed(ui::Control& control) {
+  transcript_.ControlDestroyed(control);
+}
 
 void TranscriptObserver::MessageBoxShown(const ui::MessageBoxRequest& /*request*/) {
   // The box's line comes once it is answered; what led up to it goes first.
@@ -60,7 +64,8 @@ void TranscriptObserver::MessageBoxAnswered(const ui::headless::MessageBoxRecord
   transcript_.AddAt(record.answered_at, "message_box", fields);
   if (record.unanswered) {
     transcript_.AddAt(record.answered_at, "error",
-                      {{"error", "a question the scenario has no answer for; answered No"}, {"text", request.text}});
+                      {{"error", "a question the scenario has no answer for; answered No"},
+                       {"text", request.text}});
   }
 }
 
@@ -75,4 +80,3 @@ void TranscriptObserver::BroughtToFront(const ui::headless::FrontRecord& record)
 }
 
 }  // namespace sim
-

@@ -46,8 +46,9 @@ Event ActionFields(const UserAction& action) {
 
 }  // namespace
 
-void ScheduleActions(ui::headless::HeadlessBackend& backend, app::Program& program, os::FakeSystem& system,
-                     const std::vector<UserAction>& actions, Transcript& transcript) {
+void ScheduleActions(ui::headless::HeadlessBackend& backend, app::Program& program,
+                     os::FakeSystem& system, const std::vector<UserAction>& actions,
+                     Transcript& transcript) {
   for (const UserAction& action : actions) {
     backend.At(action.at, [&action, &program, &system, &transcript] {
       transcript.Add("action", ActionFields(action));

@@ -12,7 +12,8 @@
 namespace sim {
 
 // The windows must exist; actions after the end of the event loop never happen.
-void ScheduleActions(ui::headless::HeadlessBackend& backend, app::Program& program, os::FakeSystem& system,
-                     const std::vector<UserAction>& actions, Transcript& transcript);
+void ScheduleActions(ui::headless::HeadlessBackend& backend, app::Program& program,
+                     os::FakeSystem& system, const std::vector<UserAction>& actions,
+                     Transcript& transcript);
 
 }  // namespace sim
