@@ -162,22 +162,16 @@ TEST(IdentificationScenarios, AFailingCommandShowsItsMessageAndTheProgramGoesOn)
   }
 }
 
-TEST(IdentificationScenarios, AnAbsentIdPairSkipsTheCheckSilently) {
+// An absent ID pair skips the comparison; equal ID bytes or the override accept
+// the drive. Either way without a message, and the program goes on.
+TEST(IdentificationScenarios, TheseDrivesAreAcceptedWithoutAMessage) {
   for (const char* file : {"identify_drive_without_an_id_pair_skips_the_check.json",
-                           "identify_raw_id_base_beyond_the_image_skips_the_check.json"}) {
-    SCOPED_TRACE(file);
-    const RunResult result = RunFile(file);
-    EXPECT_TRUE(DeviceIdChecked(result));
-    EXPECT_TRUE(MessageTexts(result).empty());
-    EXPECT_TRUE(EverShown(result, "FlashUpdater"));
-  }
-}
-
-TEST(IdentificationScenarios, EqualIdBytesOrTheOverrideAcceptTheDrive) {
-  for (const char* file : {"identify_equal_ids_with_other_complements_are_accepted.json",
+                           "identify_raw_id_base_beyond_the_image_skips_the_check.json",
+                           "identify_equal_ids_with_other_complements_are_accepted.json",
                            "identify_differing_device_id_accepted_by_the_override.json"}) {
     SCOPED_TRACE(file);
     const RunResult result = RunFile(file);
+    EXPECT_TRUE(DeviceIdChecked(result));
     EXPECT_TRUE(MessageTexts(result).empty());
     EXPECT_TRUE(EverShown(result, "FlashUpdater"));
   }

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "hex.h"
+#include "names.h"
 #include "sim/sha256.h"
 
 namespace sim {
@@ -11,42 +12,22 @@ namespace {
 
 CommandTap* active_tap = nullptr;
 
-const char* DirectionName(std::uint8_t flags) {
-  switch (flags) {
-    case aspi::SRB_DIR_IN:
-      return "in";
-    case aspi::SRB_DIR_OUT:
-      return "out";
-    case aspi::SRB_DIR_NONE:
-      return "none";
-    default:
-      return "other";
-  }
-}
-
-const char* DeliveryName(emu::Delivery delivery) {
-  switch (delivery) {
-    case emu::Delivery::kDelayed:
-      return "delayed";
-    case emu::Delivery::kNever:
-      return "never";
-    case emu::Delivery::kRefused:
-      return "refused";
-    case emu::Delivery::kImmediate:
-      break;
-  }
-  return "immediate";
-}
+constexpr Names<std::uint8_t, 3> kDirectionNames{
+    {{"in", aspi::SRB_DIR_IN}, {"out", aspi::SRB_DIR_OUT}, {"none", aspi::SRB_DIR_NONE}}};
+constexpr Names<emu::Delivery, 4> kDeliveryNames{{{"immediate", emu::Delivery::kImmediate},
+                                                  {"delayed", emu::Delivery::kDelayed},
+                                                  {"never", emu::Delivery::kNever},
+                                                  {"refused", emu::Delivery::kRefused}}};
 
 Event CommandFields(const emu::LogEntry& entry) {
   Event fields{{"adapter", entry.adapter},
                {"target", entry.target},
                {"name", emu::CommandKindName(entry.kind)},
                {"cdb", Hex(std::span(entry.cdb).first(entry.cdb_length), true)},
-               {"direction", DirectionName(entry.flags)},
+               {"direction", NameOf(kDirectionNames, entry.flags, "other")},
                {"length", entry.transfer_length}};
   if (entry.flags == aspi::SRB_DIR_OUT) fields["data_sha256"] = Sha256Hex(entry.data_out);
-  fields["delivery"] = DeliveryName(entry.delivery);
+  fields["delivery"] = NameOf(kDeliveryNames, entry.delivery, "other");
   // A request that never completes has no status.
   if (entry.delivery != emu::Delivery::kNever) fields["status"] = entry.result.status;
   if (entry.result.sense) {

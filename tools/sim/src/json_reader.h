@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "names.h"
+
 namespace sim {
 
 using Json = nlohmann::json;
@@ -44,8 +46,6 @@ class JsonReader {
   }
 
   // One of the names of a table, as its value.
-  template <class Value, std::size_t N>
-  using Names = std::array<std::pair<std::string_view, Value>, N>;
   template <class Value, std::size_t N>
   std::optional<Value> Choice(const std::string& key, const Names<Value, N>& names) {
     const Json* value = Member(key);

@@ -61,7 +61,7 @@ std::vector<PackagePatch> RecordFields(const Json& value, const std::string& pat
   return patches;
 }
 
-constexpr JsonReader::Names<PackageArea, 3> kAreas{{{"record", PackageArea::kRecord},
+constexpr Names<PackageArea, 3> kAreas{{{"record", PackageArea::kRecord},
                                                     {"raw", PackageArea::kRawImage},
                                                     {"container", PackageArea::kContainerImage}}};
 

@@ -26,7 +26,7 @@ std::optional<Milliseconds> Moment(JsonReader& fields, const std::string& key) {
   return std::nullopt;
 }
 
-constexpr JsonReader::Names<std::uint32_t, 3> kPlatforms{
+constexpr Names<std::uint32_t, 3> kPlatforms{
     {{"win32s", os::kPlatformWin32s}, {"windows", os::kPlatformWindows}, {"nt", os::kPlatformNt}}};
 
 os::VersionInfo ParseVersion(const Json& value, const std::string& path, os::VersionInfo version) {
@@ -43,7 +43,7 @@ os::VersionInfo ParseVersion(const Json& value, const std::string& path, os::Ver
   return version;
 }
 
-constexpr JsonReader::Names<LibraryPlace, 3> kLibraryPlaces{
+constexpr Names<LibraryPlace, 3> kLibraryPlaces{
     {{"current_directory", LibraryPlace::kCurrentDirectory},
      {"system_directory", LibraryPlace::kSystemDirectory},
      {"none", LibraryPlace::kNowhere}}};
@@ -71,7 +71,7 @@ OsSetup ParseOs(const Json& value, const std::string& path) {
   return os;
 }
 
-constexpr JsonReader::Names<ActionKind, 9> kActions{{
+constexpr Names<ActionKind, 9> kActions{{
     {"accept", ActionKind::kAccept},
     {"exit_agreement", ActionKind::kExitAgreement},
     {"close_agreement", ActionKind::kCloseAgreement},
@@ -102,20 +102,16 @@ UserAction ParseAction(const Json& value, const std::string& path) {
   return action;
 }
 
-constexpr JsonReader::Names<ui::MessageAnswer, 3> kAnswers{{{"ok", ui::MessageAnswer::Ok},
-                                                            {"yes", ui::MessageAnswer::Yes},
-                                                            {"no", ui::MessageAnswer::No}}};
-
 // The answer and how long the user thinks before giving it.
 ScriptedAnswer ParseAnswerFields(JsonReader& fields) {
-  const auto answer = fields.Choice("answer", kAnswers);
+  const auto answer = fields.Choice("answer", kAnswerNames);
   if (!answer) JsonReader::Fail(fields.Path("answer"), "missing");
   return {*answer, Moment(fields, "after").value_or(0)};
 }
 
 // "yes", or {"answer": "yes", "after": 3}.
 ScriptedAnswer ParseAnswer(const Json& value, const std::string& path) {
-  if (value.is_string()) return {JsonReader::ChoiceOf(value, path, kAnswers), 0};
+  if (value.is_string()) return {JsonReader::ChoiceOf(value, path, kAnswerNames), 0};
   JsonReader fields(value, path);
   const ScriptedAnswer answer = ParseAnswerFields(fields);
   fields.RejectUnknown();

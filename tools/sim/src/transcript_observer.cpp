@@ -1,38 +1,17 @@
 #include "transcript_observer.h"
 
 #include "control_description.h"
+#include "names.h"
 #include "ui/form.h"
 
 namespace sim {
 namespace {
 
-const char* ButtonsName(ui::MessageButtons buttons) {
-  return buttons == ui::MessageButtons::YesNo ? "yes_no" : "ok";
-}
-
-const char* IconName(ui::MessageIcon icon) {
-  switch (icon) {
-    case ui::MessageIcon::Information:
-      return "information";
-    case ui::MessageIcon::Error:
-      return "error";
-    case ui::MessageIcon::None:
-      break;
-  }
-  return "none";
-}
-
-const char* AnswerName(ui::MessageAnswer answer) {
-  switch (answer) {
-    case ui::MessageAnswer::Yes:
-      return "yes";
-    case ui::MessageAnswer::No:
-      return "no";
-    case ui::MessageAnswer::Ok:
-      break;
-  }
-  return "ok";
-}
+constexpr Names<ui::MessageButtons, 2> kButtonNames{
+    {{"ok", ui::MessageButtons::Ok}, {"yes_no", ui::MessageButtons::YesNo}}};
+constexpr Names<ui::MessageIcon, 3> kIconNames{{{"none", ui::MessageIcon::None},
+                                                {"information", ui::MessageIcon::Information},
+                                                {"error", ui::MessageIcon::Error}}};
 
 Event OptionalText(const std::optional<std::string>& text) {
   return text ? Event(*text) : Event(nullptr);
@@ -57,9 +36,9 @@ void TranscriptObserver::MessageBoxAnswered(const ui::headless::MessageBoxRecord
   const ui::MessageBoxRequest& request = record.request;
   Event fields{{"text", request.text},
                {"title", OptionalText(request.title)},
-               {"buttons", ButtonsName(request.buttons)},
-               {"icon", IconName(request.icon)},
-               {"answer", AnswerName(record.answer)}};
+               {"buttons", NameOf(kButtonNames, request.buttons, "other")},
+               {"icon", NameOf(kIconNames, request.icon, "other")},
+               {"answer", NameOf(kAnswerNames, record.answer, "other")}};
   if (record.answered_at != record.shown_at) fields["shown_at"] = record.shown_at;
   transcript_.AddAt(record.answered_at, "message_box", fields);
   if (record.unanswered) {
