@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   qt6-base-dev libgl-dev
-  libsgutils2-dev libsystemd-dev
+  libsgutils2-dev libsystemd-dev dbus-daemon
   xvfb xauth x11-utils xdotool imagemagick
   fonts-liberation2 fonts-arkpandora fontconfig
   qemu-system-x86 busybox-static cpio

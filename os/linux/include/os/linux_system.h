@@ -35,11 +35,14 @@ class LinuxSystem : public System {
   std::unique_ptr<InstanceMarker> MarkRunningInstance(std::string_view title,
                                                       std::function<void()> on_activate) override;
 
-  // Not available yet: both report failure.
+  // Through the login manager on the system bus: whether it lets this user reboot
+  // ("yes" or "challenge"), and an immediate reboot. False when it cannot be
+  // reached or refuses.
   bool EnableShutdownPrivilege() override;
   bool RequestRestart() override;
 
-  // Not available yet: no inhibitor is handed out.
+  // A "sleep" lock of the login manager, held while the inhibitor lives; null
+  // where there is no login manager.
   std::unique_ptr<SleepInhibitor> InhibitSleep(std::string_view why) override;
 };
 

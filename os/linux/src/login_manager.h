@@ -1,0 +1,42 @@
+// The login manager (systemd-logind) on the system bus: where a restart is asked
+// for and sleep is held off.
+#pragma once
+
+#include <systemd/sd-bus.h>
+
+#include <memory>
+
+namespace os::login_manager {
+
+inline constexpr const char* kService = "org.freedesktop.login1";
+inline constexpr const char* kObject = "/org/freedesktop/login1";
+inline constexpr const char* kInterface = "org.freedesktop.login1.Manager";
+
+struct ReplyUnref {
+  void operator()(sd_bus_message* reply) const { sd_bus_message_unref(reply); }
+};
+using Reply = std::unique_ptr<sd_bus_message, ReplyUnref>;
+
+struct BusClose {
+  void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
+};
+using Bus = std::unique_ptr<sd_bus, BusClose>;
+
+// Null when there is no system bus to reach.
+Bus OpenSystemBus();
+
+// Calls a method of the manager with arguments as sd-bus takes them after their
+// signature; null when there is no bus or the call fails.
+template <class... Arguments>
+Reply CallManager(const char* method, const char* signature, Arguments... arguments) {
+  const Bus bus = OpenSystemBus();
+  if (!bus) return nullptr;
+  sd_bus_message* reply = nullptr;
+  if (sd_bus_call_method(bus.get(), kService, kObject, kInterface, method, nullptr, &reply, signature,
+                         arguments...) < 0) {
+    return nullptr;
+  }
+  return Reply(reply);
+}
+
+}  // namespace os::login_manager
