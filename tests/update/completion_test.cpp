@@ -29,13 +29,10 @@ TEST_F(CompletionTest, UnreadableIdentificationLeavesTheListAndEnds) {
   config.adapters[0].devices[0].faults = {emu::Fault::Nth(CommandKind::kInquiry, 3).FailWith(emu::kSenseInvalidOpcode)};
   Run();
   EXPECT_EQ(Kinds().back(), CommandKind::kInquiry);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{app::texts::kFlashMayError});
-  EXPECT_EQ(LastBox().request.title, std::nullopt);
   EXPECT_EQ(window->cbDrv.Items().at(0), "ZEB     DVD-RW ZD-B16   B360");
   EXPECT_EQ(system.restart_requests, 0);
   EXPECT_TRUE(system.delete_requests.empty());
-  EXPECT_TRUE(CloseBoxShown());
-  ExpectProgramEnded();
+  ExpectFailureEnding(app::texts::kFlashMayError);
 }
 
 TEST_F(CompletionTest, IdentificationEndsAtAZeroByte) {

@@ -107,9 +107,7 @@ TEST_P(EndlessStopTest, GivesUpBeforeTheFlash) {
   EXPECT_EQ(stops.size(), static_cast<std::size_t>(update::kStopTries));
   EXPECT_EQ(Kinds().back(), CommandKind::kStartStop);
   EXPECT_EQ(Count(CommandKind::kWriteFlashBlock), 0u);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{app::texts::kError911});
-  EXPECT_TRUE(CloseBoxShown());
-  ExpectProgramEnded();
+  ExpectFailureEnding(app::texts::kError911);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, EndlessStopTest,
@@ -148,9 +146,7 @@ TEST_F(DriveWaitTest, ReadinessLoopIsBoundedAndTheIdentificationDecides) {
   Run();
   EXPECT_EQ(Of(CommandKind::kTestUnitReady).size(), static_cast<std::size_t>(update::kReadinessTries));
   EXPECT_EQ(Kinds().back(), CommandKind::kInquiry);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{app::texts::kFlashMayError});
-  EXPECT_TRUE(CloseBoxShown());
-  ExpectProgramEnded();
+  ExpectFailureEnding(app::texts::kFlashMayError);
 }
 
 }  // namespace

@@ -31,27 +31,10 @@ const FamilySetup kFamilies[] = {
     {"ELNSV", 'S', {0x1000, 0x20000, 0x4000}, true},
 };
 
-class FamilyTest : public UpdateTest, public ::testing::WithParamInterface<FamilySetup> {
- protected:
-  void Prepare() {
-    SetVersionText(std::string{static_cast<char>(GetParam().letter)} + "361");
-    SetModel(0, GetParam().letter);
-    Start();
-    SetLayout(GetParam().layout);
-  }
-
-  void ExpectEndedWith(const char* message) {
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{message});
-    EXPECT_EQ(LastBox().request.title, std::nullopt);
-    EXPECT_EQ(LastBox().request.icon, ui::MessageIcon::None);
-    EXPECT_EQ(LastBox().request.buttons, ui::MessageButtons::Ok);
-    EXPECT_TRUE(CloseBoxShown());
-    ExpectProgramEnded();
-  }
-};
+class FamilyTest : public UpdateTest, public ::testing::WithParamInterface<FamilySetup> {};
 
 TEST_P(FamilyTest, FailedChunkFiveEndsAtOnce) {
-  Prepare();
+  StartModel(GetParam().letter, GetParam().layout);
   const std::uint64_t failing = GetParam().first_write ? 7 : 6;
   emulator->AddFault(kAdapter, 0, emu::Fault::Nth(CommandKind::kWriteFlashBlock, failing).FailWith(emu::kSenseAddressOutOfRange));
   Click();
@@ -62,7 +45,7 @@ TEST_P(FamilyTest, FailedChunkFiveEndsAtOnce) {
   const std::vector<CommandKind> kinds = Kinds();
   EXPECT_EQ(kinds.back(), CommandKind::kWriteFlashBlock) << "nothing is sent after the failed chunk";
   EXPECT_EQ(Count(CommandKind::kEndFlash) + Count(CommandKind::kProgramFlash), 0u);
-  ExpectEndedWith(GetParam().chunk_failure);
+  ExpectFailureEnding(GetParam().chunk_failure);
   EXPECT_EQ(window->form_close_runs, 0);
   EXPECT_EQ(agreement_closes, 0);
 }
@@ -71,17 +54,12 @@ INSTANTIATE_TEST_SUITE_P(Families, FamilyTest, ::testing::ValuesIn(kFamilies),
                          [](const ::testing::TestParamInfo<FamilySetup>& param) { return std::string(param.param.name); });
 
 TEST_F(UpdateTest, FailedFirstWriteOfAnEDriveSendsNoChunk) {
-  SetVersionText("E361");
-  SetModel(0, 'E');
-  config.adapters[0].devices[0].faults = {emu::Fault::Nth(CommandKind::kWriteFlashBlock, 1).FailWith(emu::kSenseAddressOutOfRange)};
-  Start();
-  SetLayout({0x1000, 0x20000, 0xF800});
+  StartModel('E', {0x1000, 0x20000, 0xF800});
+  emulator->AddFault(kAdapter, 0, emu::Fault::Nth(CommandKind::kWriteFlashBlock, 1).FailWith(emu::kSenseAddressOutOfRange));
   Click();
   EXPECT_EQ(Writes().size(), 1u);
   EXPECT_EQ(Kinds().back(), CommandKind::kWriteFlashBlock);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{app::texts::kError911});
-  EXPECT_TRUE(CloseBoxShown());
-  ExpectProgramEnded();
+  ExpectFailureEnding(app::texts::kError911);
 }
 
 struct ClosingFailure {
@@ -105,20 +83,15 @@ class ClosingFailureTest : public UpdateTest, public ::testing::WithParamInterfa
 // program), although it refuses to close while an update runs.
 TEST_P(ClosingFailureTest, ClosesTheWindowAndEnds) {
   const ClosingFailure& failure = GetParam();
-  SetVersionText(std::string{static_cast<char>(failure.letter)} + "361");
-  SetModel(0, failure.letter);
   config.adapters[0].devices[0].faults = {emu::Fault::Nth(failure.closing, 1).FailWith(emu::kSenseAddressOutOfRange)};
-  Start();
-  SetLayout(failure.layout);
+  StartModel(failure.letter, failure.layout);
   Click();
 
   EXPECT_EQ(Kinds().back(), failure.closing) << "nothing is sent after the closing command";
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{failure.message});
   EXPECT_EQ(window->form_close_runs, 1);
   EXPECT_EQ(agreement_closes, 1);
   EXPECT_FALSE(window->Visible());
-  EXPECT_TRUE(CloseBoxShown());
-  ExpectProgramEnded();
+  ExpectFailureEnding(failure.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ClosingFailureTest, ::testing::ValuesIn(kClosingFailures),
@@ -132,13 +105,10 @@ TEST_F(UpdateTest, FailedProgrammingOfABDriveIsNotReportedAsSuccess) {
   SetLayout({0, 881'486, 0x8000, 2});
   Click();
 
-  const std::vector<CommandKind> kinds = Kinds();
-  EXPECT_EQ(kinds.back(), CommandKind::kInquiry);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{app::texts::kFlashMayError});
+  EXPECT_EQ(Kinds().back(), CommandKind::kInquiry);
   EXPECT_EQ(window->cbDrv.Items().at(0), "ZEB     DVD-RW ZD-B16   B360");
   EXPECT_EQ(system.restart_requests, 0);
-  EXPECT_TRUE(CloseBoxShown());
-  ExpectProgramEnded();
+  ExpectFailureEnding(app::texts::kFlashMayError);
 }
 
 TEST_F(UpdateTest, FailedProgrammingOfABDriveThatCameBackWithThePackagesRevisionIsOk) {
@@ -178,17 +148,12 @@ class RefusedLayoutTest : public UpdateTest, public ::testing::WithParamInterfac
 
 TEST_P(RefusedLayoutTest, EndsBeforeAnythingReachesTheFlash) {
   const RefusedLayout& refused = GetParam();
-  SetVersionText(std::string{static_cast<char>(refused.letter)} + "361");
-  SetModel(0, refused.letter);
-  Start();
-  SetLayout(refused.layout);
+  StartModel(refused.letter, refused.layout);
   Click();
 
   EXPECT_THAT(Kinds(), ElementsAre(CommandKind::kReadVendorBlock, CommandKind::kWriteVendorBlock,
                                    CommandKind::kInquiry));
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{refused.message});
-  EXPECT_TRUE(CloseBoxShown());
-  ExpectProgramEnded();
+  ExpectFailureEnding(refused.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RefusedLayoutTest, ::testing::ValuesIn(kRefusedLayouts),
@@ -221,10 +186,7 @@ class ChunkingEdgeTest : public UpdateTest, public ::testing::WithParamInterface
 
 TEST_P(ChunkingEdgeTest, SendsTheImageBytesItCovers) {
   const ChunkingEdge& edge = GetParam();
-  SetVersionText(std::string{static_cast<char>(edge.letter)} + "361");
-  SetModel(0, edge.letter);
-  Start();
-  SetLayout(edge.layout);
+  StartModel(edge.letter, edge.layout);
   Click();
 
   std::vector<Chunk> writes = Writes();

@@ -66,11 +66,7 @@ const FamilyCase kFamilies[] = {
 class SequenceTest : public UpdateTest, public ::testing::WithParamInterface<FamilyCase> {
  protected:
   void SetUp() override {
-    const FamilyCase& family = GetParam();
-    SetVersionText(std::string{static_cast<char>(family.letter)} + "361");
-    SetModel(0, family.letter, family.flash_size);
-    Start();
-    SetLayout(family.layout);
+    StartModel(GetParam().letter, GetParam().layout, GetParam().flash_size);
     Click();
   }
 

@@ -153,6 +153,13 @@ void UpdateTest::SetLayout(const Layout& layout) {
   fields.PackageMode = layout.package_mode;
 }
 
+void UpdateTest::StartModel(std::uint8_t letter, const Layout& layout, std::uint32_t flash_size) {
+  SetVersionText(std::string{static_cast<char>(letter)} + "361");
+  SetModel(0, letter, flash_size);
+  Start();
+  SetLayout(layout);
+}
+
 void UpdateTest::Click() {
   const update::UpdateWindow parts{*window,        *agreement,     window->bbFlash, window->btnExit,
                                    window->cbDrv,  window->eUpdate, window->ProgressBar1};
@@ -233,6 +240,15 @@ void UpdateTest::ExpectProgramEnded() const {
   EXPECT_EQ(system.sleep_inhibitors_held, 0);
   EXPECT_FALSE(window->bbFlash.Enabled());
   EXPECT_FALSE(window->btnExit.Enabled());
+}
+
+void UpdateTest::ExpectFailureEnding(const std::string& message) const {
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{message});
+  EXPECT_EQ(LastBox().request.title, std::nullopt);
+  EXPECT_EQ(LastBox().request.icon, ui::MessageIcon::None);
+  EXPECT_EQ(LastBox().request.buttons, ui::MessageButtons::Ok);
+  EXPECT_TRUE(CloseBoxShown());
+  ExpectProgramEnded();
 }
 
 std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> image, std::size_t offset, std::size_t length) {

@@ -112,6 +112,9 @@ class UpdateTest : public ::testing::Test {
   // identified, with ModelLetter its letter, and every drive has a line.
   void Start(std::uint8_t drive = 0);
   void SetLayout(const Layout& layout);
+  // Start() with drive 0 of this model and a package for it ("<letter>361"), and
+  // the layout identification would have left.
+  void StartModel(std::uint8_t letter, const Layout& layout, std::uint32_t flash_size = 0x200000);
 
   // Presses Update. identify runs when the update asks for the identification.
   void Click();
@@ -133,6 +136,9 @@ class UpdateTest : public ::testing::Test {
   // The update left the program as every ending must: terminated, library
   // released once, nothing held.
   void ExpectProgramEnded() const;
+  // A failure's ending: its message as the only box (no title, no icon, OK), the
+  // close box back, the program ended.
+  void ExpectFailureEnding(const std::string& message) const;
 
   std::span<const std::uint8_t> Raw() const { return files.raw; }
   std::span<const std::uint8_t> Container() const { return files.container; }
