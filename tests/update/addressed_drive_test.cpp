@@ -62,7 +62,8 @@ TEST_F(GuardTest, WindowEventsDoNotDisturbARunningUpdate) {
 
   EXPECT_EQ(window->form_close_runs, 0);
   EXPECT_EQ(window->cbDrv.ItemIndex(), 0);
-  for (const SentCommand& command : Sent()) EXPECT_EQ(command.entry.target, 0) << emu::CommandKindName(command.entry.kind);
+  for (const SentCommand& command : Sent())
+    EXPECT_EQ(command.entry.target, 0) << emu::CommandKindName(command.entry.kind);
   EXPECT_EQ(window->cbDrv.Items().at(0), "ZEB     DVD-RW ZD-B16   B361");
   EXPECT_EQ(window->cbDrv.Items().at(1), "ZEB     DVD-RW ZD-B16   B360");
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{app::texts::kFlashOk});

@@ -26,7 +26,8 @@ class CompletionTest : public UpdateTest {
 };
 
 TEST_F(CompletionTest, UnreadableIdentificationLeavesTheListAndEnds) {
-  config.adapters[0].devices[0].faults = {emu::Fault::Nth(CommandKind::kInquiry, 3).FailWith(emu::kSenseInvalidOpcode)};
+  config.adapters[0].devices[0].faults = {
+      emu::Fault::Nth(CommandKind::kInquiry, 3).FailWith(emu::kSenseInvalidOpcode)};
   Run();
   EXPECT_EQ(Kinds().back(), CommandKind::kInquiry);
   EXPECT_EQ(window->cbDrv.Items().at(0), "ZEB     DVD-RW ZD-B16   B360");
@@ -40,7 +41,8 @@ TEST_F(CompletionTest, IdentificationEndsAtAZeroByte) {
   const std::string text = "ZEB     DVD-RW ZD-B16   B361";
   std::copy(text.begin(), text.end(), inquiry.begin() + 8);
   inquiry[20] = 0;
-  config.adapters[0].devices[0].faults = {emu::Fault::Nth(CommandKind::kInquiry, 3).AnswerWith(inquiry)};
+  config.adapters[0].devices[0].faults = {
+      emu::Fault::Nth(CommandKind::kInquiry, 3).AnswerWith(inquiry)};
   Run(ui::MessageAnswer::No);
   EXPECT_EQ(window->cbDrv.Items().at(0), "ZEB     DVD-");
 }
@@ -48,7 +50,8 @@ TEST_F(CompletionTest, IdentificationEndsAtAZeroByte) {
 // Line k shows DriveTable entry ListDrive[k]; the line rewritten is the updated
 // drive's, whichever line is selected and whatever drive is current meanwhile.
 TEST_F(CompletionTest, RewritesTheLineOfTheUpdatedDrive) {
-  config.adapters[0].devices = {emu::DeviceConfig::Zeb(0), emu::DeviceConfig::Zeb(1), emu::DeviceConfig::Zeb(2)};
+  config.adapters[0].devices = {emu::DeviceConfig::Zeb(0), emu::DeviceConfig::Zeb(1),
+                                emu::DeviceConfig::Zeb(2)};
   Start(2);
   SetLayout(kContainerLayout);
   // Drive 1 has no line: line 1 shows drive 2.
@@ -60,10 +63,12 @@ TEST_F(CompletionTest, RewritesTheLineOfTheUpdatedDrive) {
   backend.At(2000, [this] { transport->CurrentDrive = 0; });
   Click();
 
-  EXPECT_THAT(window->cbDrv.Items(), ElementsAre("line of drive 0", "ZEB     DVD-RW ZD-B16   B361"));
+  EXPECT_THAT(window->cbDrv.Items(),
+              ElementsAre("line of drive 0", "ZEB     DVD-RW ZD-B16   B361"));
   EXPECT_EQ(window->cbDrv.ItemIndex(), 1);
   EXPECT_TRUE(window->cbDrv.Focused());
-  for (const SentCommand& command : Sent()) EXPECT_EQ(command.entry.target, 2) << emu::CommandKindName(command.entry.kind);
+  for (const SentCommand& command : Sent())
+    EXPECT_EQ(command.entry.target, 2) << emu::CommandKindName(command.entry.kind);
   EXPECT_THAT(CommittedFlash(0), ::testing::Each(0xFF));
 }
 
@@ -85,11 +90,14 @@ struct RestartCase {
   std::vector<std::string> calls;
 };
 
+// clang-format off
+const std::string kDeletion = std::string("delete ") + kLibraryFile;
 const RestartCase kRestartCases[] = {
-    {"NtFamily", os::kPlatformNt, true, {"free", std::string("delete ") + kLibraryFile, "privilege", "restart"}},
-    {"WindowsFamily", os::kPlatformWindows, true, {"free", std::string("delete ") + kLibraryFile, "restart"}},
-    {"LibraryFileMissing", os::kPlatformNt, false, {"free", std::string("delete ") + kLibraryFile, "privilege", "restart"}},
+    {"NtFamily", os::kPlatformNt, true, {"free", kDeletion, "privilege", "restart"}},
+    {"WindowsFamily", os::kPlatformWindows, true, {"free", kDeletion, "restart"}},
+    {"LibraryFileMissing", os::kPlatformNt, false, {"free", kDeletion, "privilege", "restart"}},
 };
+// clang-format on
 
 class RestartTest : public CompletionTest, public ::testing::WithParamInterface<RestartCase> {};
 
@@ -109,12 +117,15 @@ TEST_P(RestartTest, ReleasesDeletesAndRestarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, RestartTest, ::testing::ValuesIn(kRestartCases),
-                         [](const ::testing::TestParamInfo<RestartCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<RestartCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(CompletionTest, LongCurrentDirectoryIsNeverCut) {
   system.current_directory = "/" + std::string(300, 'd');
   Run();
-  EXPECT_EQ(system.delete_requests, std::vector<std::string>{system.current_directory + "/wnaspi32.so"});
+  EXPECT_EQ(system.delete_requests,
+            std::vector<std::string>{system.current_directory + "/wnaspi32.so"});
   EXPECT_EQ(system.restart_requests, 1);
 }
 

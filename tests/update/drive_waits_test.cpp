@@ -1,10 +1,11 @@
 // The two waits on the drive: the stop loop of B/D drives before the chunks, and
 // the readiness loop after programming.
+#include "drive_waits.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "app/texts.h"
-#include "drive_waits.h"
 #include "update_fixture.h"
 
 namespace update_test {
@@ -49,8 +50,10 @@ TEST_F(DriveWaitTest, StopLoopEndsWithoutAMedium) {
   Run();
   EXPECT_EQ(Of(CommandKind::kStartStop).size(), 1u);
   EXPECT_EQ(After(CommandKind::kStartStop).entry.kind, CommandKind::kWriteFlashBlock);
-  EXPECT_THAT(Of(CommandKind::kStartStop)[0].entry.cdb, ::testing::ElementsAre(0x1B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-  EXPECT_THAT(Of(CommandKind::kPreventRemoval)[0].entry.cdb, ::testing::ElementsAre(0x1E, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0));
+  EXPECT_THAT(Of(CommandKind::kStartStop)[0].entry.cdb,
+              ::testing::ElementsAre(0x1B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+  EXPECT_THAT(Of(CommandKind::kPreventRemoval)[0].entry.cdb,
+              ::testing::ElementsAre(0x1E, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0));
 }
 
 TEST_F(DriveWaitTest, StopLoopEndsWhenTheMediumStops) {
@@ -74,7 +77,8 @@ TEST_F(DriveWaitTest, StopLoopWaitsOneTickPerTryWhileTheDriveBecomesReady) {
   EXPECT_EQ(Count(CommandKind::kWriteFlashBlock), 27u);
 }
 
-class StopUnitAttentionTest : public DriveWaitTest, public ::testing::WithParamInterface<emu::Sense> {};
+class StopUnitAttentionTest : public DriveWaitTest,
+                              public ::testing::WithParamInterface<emu::Sense> {};
 
 TEST_P(StopUnitAttentionTest, IsRetriedAtOnce) {
   Drive().faults = {emu::Fault::Next(CommandKind::kStartStop, 2).FailWith(GetParam())};
@@ -85,7 +89,8 @@ TEST_P(StopUnitAttentionTest, IsRetriedAtOnce) {
   EXPECT_EQ(Count(CommandKind::kWriteFlashBlock), 27u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Senses, StopUnitAttentionTest, ::testing::Values(kPowerOnReset, kMediumChanged));
+INSTANTIATE_TEST_SUITE_P(Senses, StopUnitAttentionTest,
+                         ::testing::Values(kPowerOnReset, kMediumChanged));
 
 struct EndlessStop {
   const char* name;
@@ -111,8 +116,11 @@ TEST_P(EndlessStopTest, GivesUpBeforeTheFlash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, EndlessStopTest,
-                         ::testing::Values(EndlessStop{"UnitAttention", false}, EndlessStop{"BecomingReady", true}),
-                         [](const ::testing::TestParamInfo<EndlessStop>& param) { return std::string(param.param.name); });
+                         ::testing::Values(EndlessStop{"UnitAttention", false},
+                                           EndlessStop{"BecomingReady", true}),
+                         [](const ::testing::TestParamInfo<EndlessStop>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(DriveWaitTest, ReadinessLoopRetriesUnitAttentionAtOnce) {
   Drive().no_medium_is_good = true;  // two unit attentions after programming, then ready
@@ -126,13 +134,15 @@ TEST_F(DriveWaitTest, ReadinessLoopRetriesUnitAttentionAtOnce) {
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{app::texts::kFlashOk});
 }
 
-class ReadinessSenseTest : public DriveWaitTest, public ::testing::WithParamInterface<std::uint8_t> {};
+class ReadinessSenseTest : public DriveWaitTest,
+                           public ::testing::WithParamInterface<std::uint8_t> {};
 
 // Only sense byte 2 equal to 06h as a whole keeps the loop going: a flag bit set
 // (86h) or not ready (02h) goes straight on to the identification.
 TEST_P(ReadinessSenseTest, OtherSenseEndsTheLoop) {
   Drive().zeb->unit_attention_commands = 0;
-  Drive().faults = {emu::Fault::Nth(CommandKind::kTestUnitReady, 1).FailWith({GetParam(), 0x29, 0x00})};
+  Drive().faults = {
+      emu::Fault::Nth(CommandKind::kTestUnitReady, 1).FailWith({GetParam(), 0x29, 0x00})};
   Run();
   EXPECT_EQ(Of(CommandKind::kTestUnitReady).size(), 1u);
   EXPECT_EQ(After(CommandKind::kTestUnitReady).entry.kind, CommandKind::kInquiry);
@@ -144,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(SenseByte2, ReadinessSenseTest, ::testing::Values(0x86,
 TEST_F(DriveWaitTest, ReadinessLoopIsBoundedAndTheIdentificationDecides) {
   Drive().zeb->unit_attention_commands = 1000;
   Run();
-  EXPECT_EQ(Of(CommandKind::kTestUnitReady).size(), static_cast<std::size_t>(update::kReadinessTries));
+  EXPECT_EQ(Of(CommandKind::kTestUnitReady).size(),
+            static_cast<std::size_t>(update::kReadinessTries));
   EXPECT_EQ(Kinds().back(), CommandKind::kInquiry);
   ExpectFailureEnding(app::texts::kFlashMayError);
 }

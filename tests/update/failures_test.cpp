@@ -22,6 +22,7 @@ struct FamilySetup {
 };
 
 // Layouts with at least six chunks in every family.
+// clang-format off
 const FamilySetup kFamilies[] = {
     {"MF", 'M', {0, 0x20000, 0x80}},
     {"WC", 'C', {0, 0x10000, 0x80}, false, app::texts::kError241},
@@ -30,20 +31,24 @@ const FamilySetup kFamilies[] = {
     {"BDContainer", 'D', {0, 881'486, 0x8000, 2}},
     {"ELNSV", 'S', {0x1000, 0x20000, 0x4000}, true},
 };
+// clang-format on
 
 class FamilyTest : public UpdateTest, public ::testing::WithParamInterface<FamilySetup> {};
 
 TEST_P(FamilyTest, FailedChunkFiveEndsAtOnce) {
   StartModel(GetParam().letter, GetParam().layout);
   const std::uint64_t failing = GetParam().first_write ? 7 : 6;
-  emulator->AddFault(kAdapter, 0, emu::Fault::Nth(CommandKind::kWriteFlashBlock, failing).FailWith(emu::kSenseAddressOutOfRange));
+  emulator->AddFault(kAdapter, 0,
+                     emu::Fault::Nth(CommandKind::kWriteFlashBlock, failing)
+                         .FailWith(emu::kSenseAddressOutOfRange));
   Click();
 
   std::vector<Chunk> writes = Writes();
   if (GetParam().first_write) writes.erase(writes.begin());
   ASSERT_EQ(writes.size(), 6u);  // chunks 0 to 4, and the failed chunk 5
   const std::vector<CommandKind> kinds = Kinds();
-  EXPECT_EQ(kinds.back(), CommandKind::kWriteFlashBlock) << "nothing is sent after the failed chunk";
+  EXPECT_EQ(kinds.back(), CommandKind::kWriteFlashBlock)
+      << "nothing is sent after the failed chunk";
   EXPECT_EQ(Count(CommandKind::kEndFlash) + Count(CommandKind::kProgramFlash), 0u);
   ExpectFailureEnding(GetParam().chunk_failure);
   EXPECT_EQ(window->form_close_runs, 0);
@@ -51,11 +56,15 @@ TEST_P(FamilyTest, FailedChunkFiveEndsAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilyTest, ::testing::ValuesIn(kFamilies),
-                         [](const ::testing::TestParamInfo<FamilySetup>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<FamilySetup>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(UpdateTest, FailedFirstWriteOfAnEDriveSendsNoChunk) {
   StartModel('E', {0x1000, 0x20000, 0xF800});
-  emulator->AddFault(kAdapter, 0, emu::Fault::Nth(CommandKind::kWriteFlashBlock, 1).FailWith(emu::kSenseAddressOutOfRange));
+  emulator->AddFault(
+      kAdapter, 0,
+      emu::Fault::Nth(CommandKind::kWriteFlashBlock, 1).FailWith(emu::kSenseAddressOutOfRange));
   Click();
   EXPECT_EQ(Writes().size(), 1u);
   EXPECT_EQ(Kinds().back(), CommandKind::kWriteFlashBlock);
@@ -70,20 +79,24 @@ struct ClosingFailure {
   const char* message;
 };
 
+// clang-format off
 const ClosingFailure kClosingFailures[] = {
     {"MF", 'F', {0, 0x20000, 0x80}, CommandKind::kEndFlash, app::texts::kFlashFail},
     {"WC", 'W', {0, 0x10000, 0x80}, CommandKind::kEndFlash, app::texts::kFlashFail},
     {"UAG", 'G', {0, 0x80000, 0x8000}, CommandKind::kProgramFlash, app::texts::kError972},
     {"ELNSV", 'N', {0x2000, 0x40000, 0xF800}, CommandKind::kProgramFlash, app::texts::kError972},
 };
+// clang-format on
 
-class ClosingFailureTest : public UpdateTest, public ::testing::WithParamInterface<ClosingFailure> {};
+class ClosingFailureTest : public UpdateTest,
+                           public ::testing::WithParamInterface<ClosingFailure> {};
 
 // The main window's own close runs (closing the agreement dialog and ending the
 // program), although it refuses to close while an update runs.
 TEST_P(ClosingFailureTest, ClosesTheWindowAndEnds) {
   const ClosingFailure& failure = GetParam();
-  config.adapters[0].devices[0].faults = {emu::Fault::Nth(failure.closing, 1).FailWith(emu::kSenseAddressOutOfRange)};
+  config.adapters[0].devices[0].faults = {
+      emu::Fault::Nth(failure.closing, 1).FailWith(emu::kSenseAddressOutOfRange)};
   StartModel(failure.letter, failure.layout);
   Click();
 
@@ -95,12 +108,15 @@ TEST_P(ClosingFailureTest, ClosesTheWindowAndEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ClosingFailureTest, ::testing::ValuesIn(kClosingFailures),
-                         [](const ::testing::TestParamInfo<ClosingFailure>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<ClosingFailure>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // A B/D drive may restart while it programs: a failed ProgramFlash goes on to
 // completion, and only the drive's new revision can confirm the flash.
 TEST_F(UpdateTest, FailedProgrammingOfABDriveIsNotReportedAsSuccess) {
-  config.adapters[0].devices[0].faults = {emu::Fault::Nth(CommandKind::kProgramFlash, 1).FailWith(emu::kSenseAddressOutOfRange)};
+  config.adapters[0].devices[0].faults = {
+      emu::Fault::Nth(CommandKind::kProgramFlash, 1).FailWith(emu::kSenseAddressOutOfRange)};
   Start();
   SetLayout({0, 881'486, 0x8000, 2});
   Click();
@@ -113,7 +129,8 @@ TEST_F(UpdateTest, FailedProgrammingOfABDriveIsNotReportedAsSuccess) {
 
 TEST_F(UpdateTest, FailedProgrammingOfABDriveThatCameBackWithThePackagesRevisionIsOk) {
   // The drive programmed its flash and restarted, but the command reported an error.
-  config.adapters[0].devices[0].faults = {emu::Fault::Nth(CommandKind::kProgramFlash, 1).ReportStatus(aspi::SS_ERR)};
+  config.adapters[0].devices[0].faults = {
+      emu::Fault::Nth(CommandKind::kProgramFlash, 1).ReportStatus(aspi::SS_ERR)};
   Start();
   SetLayout({0, 881'486, 0x8000, 2});
   Click();
@@ -130,6 +147,7 @@ struct RefusedLayout {
   const char* message = app::texts::kError911;
 };
 
+// clang-format off
 const RefusedLayout kRefusedLayouts[] = {
     {"NeverSet", 'B', {0, 0, 0, 1}},
     {"BlockSizeZero", 'D', {0, 0x200000, 0, 1}},
@@ -143,6 +161,7 @@ const RefusedLayout kRefusedLayouts[] = {
     {"NoChunkInEightBits", 'L', {0x1000, 256 * 0x80, 0x80}},
     {"UnknownPackageMode", 'B', {0, 881'486, 0x8000, 3}},
 };
+// clang-format on
 
 class RefusedLayoutTest : public UpdateTest, public ::testing::WithParamInterface<RefusedLayout> {};
 
@@ -157,7 +176,9 @@ TEST_P(RefusedLayoutTest, EndsBeforeAnythingReachesTheFlash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RefusedLayoutTest, ::testing::ValuesIn(kRefusedLayouts),
-                         [](const ::testing::TestParamInfo<RefusedLayout>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<RefusedLayout>& param) {
+                           return std::string(param.param.name);
+                         });
 
 struct ChunkingEdge {
   const char* name;
@@ -170,17 +191,25 @@ struct ChunkingEdge {
   bool container = false;
 };
 
+// clang-format off
 const ChunkingEdge kChunkingEdges[] = {
     // An odd container length sends one more byte; the programmed length stays odd.
-    {"OddContainerLength", 'B', {0, 881'485, 0x8000, 2}, {{0, 0x8000}, {26 * 0x8000, 29'518}}, 27, 0, 881'485, true},
-    {"ContainerFillsItsArea", 'B', {0, 1'048'575, 0x8000, 2}, {{0, 0x8000}, {31 * 0x8000, 0x8000}}, 32, 0, 1'048'575, true},
-    {"RemainingEqualsBlockSize", 'B', {0, 0x10000, 0x8000, 2}, {{0, 0x8000}, {0x8000, 0x8000}}, 2, 0, 0x10000, true},
-    {"ContainerSmallerThanABlock", 'D', {0, 100, 0x8000, 2}, {{0, 100}, {0, 100}}, 1, 0, 100, true},
+    {"OddContainerLength", 'B', {0, 881'485, 0x8000, 2},
+     {{0, 0x8000}, {26 * 0x8000, 29'518}}, 27, 0, 881'485, true},
+    {"ContainerFillsItsArea", 'B', {0, 1'048'575, 0x8000, 2},
+     {{0, 0x8000}, {31 * 0x8000, 0x8000}}, 32, 0, 1'048'575, true},
+    {"RemainingEqualsBlockSize", 'B', {0, 0x10000, 0x8000, 2},
+     {{0, 0x8000}, {0x8000, 0x8000}}, 2, 0, 0x10000, true},
+    {"ContainerSmallerThanABlock", 'D', {0, 100, 0x8000, 2},
+     {{0, 100}, {0, 100}}, 1, 0, 100, true},
     // The chunk count of E/L/N/S/V drives is kept in 8 bits: 300 gives 44.
-    {"EightBitCount", 'E', {0x1000, 300 * 0x80, 0x80}, {{0x1000, 0x80}, {0x1000 + 43 * 0x80, 0x80}}, 44, 0x1000, 300 * 0x80 - 0x1000},
+    {"EightBitCount", 'E', {0x1000, 300 * 0x80, 0x80},
+     {{0x1000, 0x80}, {0x1000 + 43 * 0x80, 0x80}}, 44, 0x1000, 300 * 0x80 - 0x1000},
     // The count comes from FlashEnd alone, also with a FlashStart.
-    {"RawFromAStart", 'A', {0x400, 0x2000, 0x400}, {{0x400, 0x400}, {0x2000, 0x400}}, 8, 0x400, 0x1C00},
+    {"RawFromAStart", 'A', {0x400, 0x2000, 0x400},
+     {{0x400, 0x400}, {0x2000, 0x400}}, 8, 0x400, 0x1C00},
 };
+// clang-format on
 
 class ChunkingEdgeTest : public UpdateTest, public ::testing::WithParamInterface<ChunkingEdge> {};
 
@@ -194,27 +223,35 @@ TEST_P(ChunkingEdgeTest, SendsTheImageBytesItCovers) {
   ASSERT_EQ(writes.size(), edge.chunks);
   const std::span<const std::uint8_t> image = edge.container ? Container() : Raw();
   for (const Chunk* chunk : {&writes.front(), &writes.back()}) {
-    const auto& expected = chunk == &writes.front() ? edge.first_and_last.front() : edge.first_and_last.back();
+    const auto& expected =
+        chunk == &writes.front() ? edge.first_and_last.front() : edge.first_and_last.back();
     EXPECT_EQ(chunk->address, expected.first);
     EXPECT_EQ(chunk->length, expected.second);
     EXPECT_EQ(chunk->data, Bytes(image, chunk->address, chunk->length));
   }
   const std::vector<SentCommand> sent = Sent();
-  const auto closing = std::find_if(sent.begin(), sent.end(),
-                                    [](const SentCommand& c) { return c.entry.kind == CommandKind::kProgramFlash; });
+  const auto closing = std::find_if(sent.begin(), sent.end(), [](const SentCommand& c) {
+    return c.entry.kind == CommandKind::kProgramFlash;
+  });
   ASSERT_NE(closing, sent.end());
   const auto& cdb = closing->entry.cdb;
-  EXPECT_EQ(static_cast<std::uint32_t>(cdb[4] << 24 | cdb[5] << 16 | cdb[6] << 8 | cdb[7]), edge.programmed_start);
-  EXPECT_EQ(static_cast<std::uint32_t>(cdb[8] << 24 | cdb[9] << 16 | cdb[10] << 8 | cdb[11]), edge.programmed_length);
+  EXPECT_EQ(static_cast<std::uint32_t>(cdb[4] << 24 | cdb[5] << 16 | cdb[6] << 8 | cdb[7]),
+            edge.programmed_start);
+  EXPECT_EQ(static_cast<std::uint32_t>(cdb[8] << 24 | cdb[9] << 16 | cdb[10] << 8 | cdb[11]),
+            edge.programmed_length);
   // The drive holds the image's bytes where the programmed range was written.
   const std::uint32_t written_end = writes.back().address + writes.back().length;
-  const std::uint32_t checked = std::min(written_end, edge.programmed_start + edge.programmed_length) - edge.programmed_start;
-  EXPECT_EQ(Bytes(CommittedFlash(), edge.programmed_start, checked), Bytes(image, edge.programmed_start, checked));
+  const std::uint32_t checked =
+      std::min(written_end, edge.programmed_start + edge.programmed_length) - edge.programmed_start;
+  EXPECT_EQ(Bytes(CommittedFlash(), edge.programmed_start, checked),
+            Bytes(image, edge.programmed_start, checked));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{app::texts::kFlashOk});
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, ChunkingEdgeTest, ::testing::ValuesIn(kChunkingEdges),
-                         [](const ::testing::TestParamInfo<ChunkingEdge>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<ChunkingEdge>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace update_test

@@ -32,7 +32,8 @@ TEST_P(VendorSettingTest, IsNWhenTheGatesRun) {
   const bool rewritten = setting != 'N' && setting != 'n';
   if (rewritten) {
     ASSERT_THAT(std::vector<CommandKind>(kinds.begin(), kinds.begin() + 3),
-                ElementsAre(CommandKind::kReadVendorBlock, CommandKind::kWriteVendorBlock, CommandKind::kInquiry));
+                ElementsAre(CommandKind::kReadVendorBlock, CommandKind::kWriteVendorBlock,
+                            CommandKind::kInquiry));
     std::vector<std::uint8_t> expected = block;
     expected[7] = 'N';
     EXPECT_EQ(Sent()[1].entry.data_out, expected);
@@ -79,6 +80,7 @@ struct VersionCase {
   bool inquiry_fails = false;
 };
 
+// clang-format off
 const VersionCase kVersionCases[] = {
     {"Same", "B361", "B361", app::texts::kSameFirmware},
     {"DriveNewer", "B361", "B362", app::texts::kOlderFirmware},
@@ -88,6 +90,7 @@ const VersionCase kVersionCases[] = {
     {"NonDigitsCount", "B361", "B3A1", app::texts::kOlderFirmware},
     {"InquiryFails", "B361", "B361", nullptr, true},
 };
+// clang-format on
 
 class VersionGateTest : public UpdateTest, public ::testing::WithParamInterface<VersionCase> {
  protected:
@@ -97,7 +100,9 @@ class VersionGateTest : public UpdateTest, public ::testing::WithParamInterface<
     Start();
     SetLayout(kContainerLayout);
     if (GetParam().inquiry_fails) {
-      emulator->AddFault(kAdapter, 0, emu::Fault::Next(CommandKind::kInquiry, 1).FailWith(emu::kSenseInvalidOpcode));
+      emulator->AddFault(
+          kAdapter, 0,
+          emu::Fault::Next(CommandKind::kInquiry, 1).FailWith(emu::kSenseInvalidOpcode));
     }
     if (answer) backend.Messages().Queue({*answer});
     Click();
@@ -130,7 +135,9 @@ TEST_P(VersionGateTest, YesGoesOnToTheWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Revisions, VersionGateTest, ::testing::ValuesIn(kVersionCases),
-                         [](const ::testing::TestParamInfo<VersionCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<VersionCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 class ModelGateTest : public UpdateTest {
  protected:

@@ -40,7 +40,8 @@ TEST(LoginManagerTest, PrivilegeIsWhetherTheLoginManagerLetsUsReboot) {
 TEST(LoginManagerTest, SleepIsBlockedWhileTheInhibitorLives) {
   os::testing::FakeLoginManager login_manager;
   os::LinuxSystem system;
-  std::unique_ptr<os::SleepInhibitor> inhibitor = system.InhibitSleep("Writing new firmware to a drive");
+  std::unique_ptr<os::SleepInhibitor> inhibitor =
+      system.InhibitSleep("Writing new firmware to a drive");
   ASSERT_NE(inhibitor, nullptr);
   ASSERT_EQ(login_manager.Inhibitions().size(), 1u);
   const os::testing::FakeLoginManager::Inhibition inhibition = login_manager.Inhibitions()[0];

@@ -12,8 +12,8 @@ namespace update_test {
 namespace {
 
 using emu::CommandKind;
-using ::testing::ElementsAre;
 using ::testing::Each;
+using ::testing::ElementsAre;
 
 struct Closing {
   CommandKind kind = CommandKind::kProgramFlash;
@@ -40,6 +40,7 @@ struct FamilyCase {
   bool container = false;
 };
 
+// clang-format off
 const FamilyCase kFamilies[] = {
     {"MF", 'M', 0x20000, {0, 0x20000, 0x80}, std::nullopt, 1024, 0x80,
      {{0, 0}, {29, 0}, {30, 1}, {1023, 34}}, 34, {CommandKind::kEndFlash}, 0, 0x20000, 4000},
@@ -52,9 +53,10 @@ const FamilyCase kFamilies[] = {
     {"G", 'G', 0x80000, {0, 0x80000, 0x8000}, std::nullopt, 16, 0x8000, {{0, 10}}, 45,
      {CommandKind::kProgramFlash, 0, 0x80000}, 0, 0x80000, -1},
     {"BDRaw", 'D', 0x200000, {0, 0x200000, 0x8000, 1}, std::nullopt, 64, 0x8000,
-     {{0, 0}, {11, 55}, {12, 60}, {63, 315}}, 45, {CommandKind::kProgramFlash, 0, 0x200000}, 0, 0x200000, -1},
-    {"BDContainer", 'B', 0x200000, {0, 881'486, 0x8000, 2}, std::nullopt, 27, 29'518, {{0, 0}, {26, 0}}, 45,
-     {CommandKind::kProgramFlash, 0, 881'486}, 0, 881'486, -1, false, true},
+     {{0, 0}, {11, 55}, {12, 60}, {63, 315}}, 45,
+     {CommandKind::kProgramFlash, 0, 0x200000}, 0, 0x200000, -1},
+    {"BDContainer", 'B', 0x200000, {0, 881'486, 0x8000, 2}, std::nullopt, 27, 29'518,
+     {{0, 0}, {26, 0}}, 45, {CommandKind::kProgramFlash, 0, 881'486}, 0, 881'486, -1, false, true},
     {"E", 'E', 0x20000, {0x1000, 0x20000, 0xF800}, 0x1000, 2, 0xF800, {{0, 0}, {1, 5}}, 45,
      {CommandKind::kProgramFlash, 0x1000, 0x1F000}, 0x1000, 0x1F000, -1, true},
     {"LNSV", 'L', 0x40000, {0x2000, 0x40000, 0xF800}, 0x2000, 4, 0xF800, {{0, 0}, {3, 15}}, 45,
@@ -62,6 +64,7 @@ const FamilyCase kFamilies[] = {
     {"V", 'V', 0x40000, {0x2000, 0x40000, 0xF800}, 0x2000, 4, 0xF800, {{3, 15}}, 45,
      {CommandKind::kProgramFlash, 0x2000, 0x3E000}, 0x2000, 0x3E000, -1, true},
 };
+// clang-format on
 
 class SequenceTest : public UpdateTest, public ::testing::WithParamInterface<FamilyCase> {
  protected:
@@ -85,8 +88,10 @@ TEST_P(SequenceTest, SendsEveryChunkFromTheImageAtItsAddress) {
   const std::vector<Chunk> chunks = Chunks();
   ASSERT_EQ(chunks.size(), family.chunks);
   for (std::size_t k = 0; k < chunks.size(); ++k) {
-    const std::uint32_t address = family.layout.flash_start + static_cast<std::uint32_t>(k) * family.layout.block_size;
-    const std::uint32_t length = k + 1 == chunks.size() ? family.last_chunk_length : family.layout.block_size;
+    const std::uint32_t address =
+        family.layout.flash_start + static_cast<std::uint32_t>(k) * family.layout.block_size;
+    const std::uint32_t length =
+        k + 1 == chunks.size() ? family.last_chunk_length : family.layout.block_size;
     ASSERT_EQ(chunks[k].address, address) << "chunk " << k;
     ASSERT_EQ(chunks[k].length, length) << "chunk " << k;
     ASSERT_EQ(chunks[k].data, Bytes(Image(), address, length)) << "chunk " << k;
@@ -97,7 +102,8 @@ TEST_P(SequenceTest, ClosesWithItsCommandAndTheDriveHoldsTheImage) {
   const FamilyCase& family = GetParam();
   const std::vector<SentCommand> sent = Sent();
   const auto closing = std::find_if(sent.begin(), sent.end(), [](const SentCommand& command) {
-    return command.entry.kind == CommandKind::kEndFlash || command.entry.kind == CommandKind::kProgramFlash;
+    return command.entry.kind == CommandKind::kEndFlash ||
+           command.entry.kind == CommandKind::kProgramFlash;
   });
   ASSERT_NE(closing, sent.end());
   EXPECT_EQ(closing->entry.kind, family.closing.kind);
@@ -105,11 +111,13 @@ TEST_P(SequenceTest, ClosesWithItsCommandAndTheDriveHoldsTheImage) {
     const std::uint32_t s = family.closing.start;
     const std::uint32_t l = family.closing.length;
     EXPECT_THAT(closing->entry.cdb,
-                ElementsAre(0xF3, 0x0F, 0x80, 0x00, s >> 24, (s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF, l >> 24,
-                            (l >> 16) & 0xFF, (l >> 8) & 0xFF, l & 0xFF));
+                ElementsAre(0xF3, 0x0F, 0x80, 0x00, s >> 24, (s >> 16) & 0xFF, (s >> 8) & 0xFF,
+                            s & 0xFF, l >> 24, (l >> 16) & 0xFF, (l >> 8) & 0xFF, l & 0xFF));
   }
   EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
-                          [&](const SentCommand& command) { return command.entry.kind == family.closing.kind; }),
+                          [&](const SentCommand& command) {
+                            return command.entry.kind == family.closing.kind;
+                          }),
             1);
 
   const std::vector<std::uint8_t> flash = CommittedFlash();
@@ -124,7 +132,8 @@ TEST_P(SequenceTest, MovesTheBarAsTheFamilyDoes) {
   std::vector<int> bar = BarAfterEachWrite();
   if (family.first_write_length) bar.erase(bar.begin());
   ASSERT_EQ(bar.size(), family.chunks);
-  for (const auto& [k, position] : family.bar_after_chunk) EXPECT_EQ(bar.at(k), position) << "chunk " << k;
+  for (const auto& [k, position] : family.bar_after_chunk)
+    EXPECT_EQ(bar.at(k), position) << "chunk " << k;
   EXPECT_EQ(window->ProgressBar1.Min(), 0);
   EXPECT_EQ(window->ProgressBar1.Max(), 60);
 
@@ -133,8 +142,9 @@ TEST_P(SequenceTest, MovesTheBarAsTheFamilyDoes) {
   ASSERT_GE(changes.size(), 2u);
   EXPECT_EQ(changes[changes.size() - 2].position, 48);
   EXPECT_EQ(changes.back().position, 60);
-  const auto before_completion = std::find_if(changes.rbegin(), changes.rend(),
-                                              [](const BarRecorder::Change& c) { return c.position != 48 && c.position != 60; });
+  const auto before_completion = std::find_if(
+      changes.rbegin(), changes.rend(),
+      [](const BarRecorder::Change& c) { return c.position != 48 && c.position != 60; });
   ASSERT_NE(before_completion, changes.rend());
   EXPECT_EQ(before_completion->position, family.bar_before_completion);
 }
@@ -182,7 +192,9 @@ TEST_P(SequenceTest, EndsWithTheNewIdentificationAndTheRestartQuestion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, SequenceTest, ::testing::ValuesIn(kFamilies),
-                         [](const ::testing::TestParamInfo<FamilyCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<FamilyCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace update_test

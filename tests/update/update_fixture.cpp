@@ -30,7 +30,9 @@ std::uint32_t ForwardSendCommand(void* request) {
   return running_emulator->SendCommand(request);
 }
 
-std::uint8_t UpperCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
+std::uint8_t UpperCase(std::uint8_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c;
+}
 
 }  // namespace
 
@@ -54,7 +56,8 @@ bool RecordingSystem::RequestRestart() {
   return FakeSystem::RequestRestart();
 }
 
-TestMainWindow::TestMainWindow(ui::Application& app, app::Program& program, ui::Form& agreement_dialog)
+TestMainWindow::TestMainWindow(ui::Application& app, app::Program& program,
+                               ui::Form& agreement_dialog)
     : ui::Form(app), Timer1(app) {
   OnCloseQuery = [&program](ui::Component&, bool& can_close) {
     if (program.UpdateRunning) can_close = false;
@@ -74,9 +77,7 @@ void BarRecorder::ControlChanged(ui::Control& control, ui::Property property) {
   changes.push_back({bar->Position(), send_times->size()});
 }
 
-UpdateTest::UpdateTest() : files(firmware::SamplePackage()) {
-  config = emu::Config::Default();
-}
+UpdateTest::UpdateTest() : files(firmware::SamplePackage()) { config = emu::Config::Default(); }
 
 UpdateTest::~UpdateTest() {
   backend.SetObserver(nullptr);
@@ -101,8 +102,9 @@ void UpdateTest::Start(std::uint8_t drive) {
   running_emulator = emulator.get();
   running_send_times = &send_times;
   running_backend = &backend;
-  system.AddLibrary(kManagerPath, {{aspi::kGetSupportInfoName, os::FakeSystem::Symbol(&ForwardSupportInfo)},
-                                   {aspi::kSendCommandName, os::FakeSystem::Symbol(&ForwardSendCommand)}});
+  system.AddLibrary(kManagerPath,
+                    {{aspi::kGetSupportInfoName, os::FakeSystem::Symbol(&ForwardSupportInfo)},
+                     {aspi::kSendCommandName, os::FakeSystem::Symbol(&ForwardSendCommand)}});
   transport = std::make_unique<transport::Transport>(system);
   ASSERT_TRUE(transport::InitAspi(*transport));
 
@@ -161,8 +163,9 @@ void UpdateTest::StartModel(std::uint8_t letter, const Layout& layout, std::uint
 }
 
 void UpdateTest::Click() {
-  const update::UpdateWindow parts{*window,        *agreement,     window->bbFlash, window->btnExit,
-                                   window->cbDrv,  window->eUpdate, window->ProgressBar1};
+  const update::UpdateWindow parts{
+      *window,       *agreement,      window->bbFlash,     window->btnExit,
+      window->cbDrv, window->eUpdate, window->ProgressBar1};
   update::bbFlashClick(*program, parts, identify);
 }
 
@@ -189,15 +192,17 @@ std::vector<Chunk> UpdateTest::Writes() const {
   for (const emu::LogEntry& entry : emulator->Log()) {
     if (entry.kind != emu::CommandKind::kWriteFlashBlock) continue;
     const auto& cdb = entry.cdb;
-    writes.push_back({static_cast<std::uint32_t>(cdb[4] << 24 | cdb[5] << 16 | cdb[6] << 8 | cdb[7]),
-                      entry.transfer_length, entry.data_out});
+    writes.push_back(
+        {static_cast<std::uint32_t>(cdb[4] << 24 | cdb[5] << 16 | cdb[6] << 8 | cdb[7]),
+         entry.transfer_length, entry.data_out});
   }
   return writes;
 }
 
 std::vector<std::string> UpdateTest::MessageTexts() const {
   std::vector<std::string> texts;
-  for (const ui::headless::MessageBoxRecord& box : backend.MessageBoxes()) texts.push_back(box.request.text);
+  for (const ui::headless::MessageBoxRecord& box : backend.MessageBoxes())
+    texts.push_back(box.request.text);
   return texts;
 }
 
@@ -218,7 +223,8 @@ std::vector<int> UpdateTest::BarAfterEachWrite() const {
     for (; change != bar_recorder.changes.end() && change->commands_sent <= i + 1; ++change) {
       after.push_back(change->position);
     }
-    const bool program_flash_next = i + 1 < log.size() && log[i + 1].kind == emu::CommandKind::kProgramFlash;
+    const bool program_flash_next =
+        i + 1 < log.size() && log[i + 1].kind == emu::CommandKind::kProgramFlash;
     if (program_flash_next && !after.empty() && after.back() == 45) after.pop_back();
     if (!after.empty()) position = after.back();
     if (log[i].kind == emu::CommandKind::kWriteFlashBlock) positions.push_back(position);
@@ -251,7 +257,8 @@ void UpdateTest::ExpectFailureEnding(const std::string& message) const {
   ExpectProgramEnded();
 }
 
-std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> image, std::size_t offset, std::size_t length) {
+std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> image, std::size_t offset,
+                                std::size_t length) {
   const auto chunk = image.subspan(offset, length);
   return {chunk.begin(), chunk.end()};
 }

@@ -102,7 +102,7 @@ class UpdateTest : public ::testing::Test {
   ~UpdateTest() override;
 
   // Set before Start().
-  emu::Config config;          // one B drive at target 0 accepting the sample package
+  emu::Config config;            // one B drive at target 0 accepting the sample package
   firmware::PackageFiles files;  // the sample package, version "B361"
   void SetVersionText(std::string_view text);
   // The model letter of the drive at this target.
@@ -158,6 +158,7 @@ class UpdateTest : public ::testing::Test {
 };
 
 // Bytes [offset, offset + length) of an image.
-std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> image, std::size_t offset, std::size_t length);
+std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> image, std::size_t offset,
+                                std::size_t length);
 
 }  // namespace update_test

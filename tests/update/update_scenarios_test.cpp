@@ -21,7 +21,9 @@ using ::testing::ElementsAre;
 constexpr std::uint32_t kContainerLength = 881'486;
 constexpr std::uint32_t kChunk = 0x8000;
 
-RunResult RunFile(const std::string& name) { return sim::RunScenarioFile(std::string(ONDREL_SCENARIO_DIR) + "/" + name); }
+RunResult RunFile(const std::string& name) {
+  return sim::RunScenarioFile(std::string(ONDREL_SCENARIO_DIR) + "/" + name);
+}
 
 std::vector<std::string> Texts(const RunResult& result) {
   std::vector<std::string> texts;
@@ -38,7 +40,8 @@ std::vector<Event> CommandsNamed(const RunResult& result, const std::string& nam
 }
 
 // The last line written for a window or control.
-Event Last(const RunResult& result, const std::string& event, const std::string& key, const std::string& name) {
+Event Last(const RunResult& result, const std::string& event, const std::string& key,
+           const std::string& name) {
   Event last;
   for (const Event& line : result.Of(event)) {
     if (line[key] == name) last = line;
@@ -65,20 +68,23 @@ TEST(UpdateScenarios, DefaultDriveGetsTheContainerAndRestarts) {
     const std::uint32_t address = static_cast<std::uint32_t>(k) * kChunk;
     const std::uint32_t length = k == 26 ? 29'518 : kChunk;
     EXPECT_EQ(chunks[k]["length"], length);
-    EXPECT_EQ(chunks[k]["data_sha256"], Sha256Of(package.ContainerImage().subspan(address, length))) << k;
+    EXPECT_EQ(chunks[k]["data_sha256"], Sha256Of(package.ContainerImage().subspan(address, length)))
+        << k;
   }
   const std::vector<Event> programs = CommandsNamed(result, "program_flash");
   ASSERT_EQ(programs.size(), 1u);
   EXPECT_EQ(programs[0]["cdb"], "F3 0F 80 00 00 00 00 00 00 0D 73 4E");
 
   EXPECT_EQ(result.Of("flash").at(0)["sha256"], FlashWithTheContainer());
-  EXPECT_EQ(Last(result, "control", "control", "cbDrv")["lines"], nlohmann::json::array({"ZEB     DVD-RW ZD-B16   B361"}));
+  EXPECT_EQ(Last(result, "control", "control", "cbDrv")["lines"],
+            nlohmann::json::array({"ZEB     DVD-RW ZD-B16   B361"}));
   EXPECT_EQ(Last(result, "control", "control", "ProgressBar1")["position"], 60);
   EXPECT_EQ(Last(result, "window", "window", "Form1")["close_box"], false);
-  EXPECT_THAT(result.Of("file_deleted"), ElementsAre(Event{{"t", result.Of("file_deleted").at(0)["t"]},
-                                                            {"event", "file_deleted"},
-                                                            {"path", "/home/user/ondrel/wnaspi32.so"},
-                                                            {"existed", true}}));
+  EXPECT_THAT(result.Of("file_deleted"),
+              ElementsAre(Event{{"t", result.Of("file_deleted").at(0)["t"]},
+                                {"event", "file_deleted"},
+                                {"path", "/home/user/ondrel/wnaspi32.so"},
+                                {"existed", true}}));
   EXPECT_EQ(result.Of("restart").at(0)["requested"], true);
   EXPECT_EQ(result.Of("restart").at(0)["shutdown_privilege_requested"], true);
   EXPECT_EQ(result.Of("aspi_library").at(0)["releases"], 1);
@@ -133,10 +139,12 @@ TEST(UpdateScenarios, FailedProgrammingClosesTheMainWindow) {
 }
 
 TEST(UpdateScenarios, FailedProgrammingOfABDriveIsNotReportedAsSuccess) {
-  const RunResult result = RunFile("update_failed_programming_of_a_b_drive_is_not_reported_as_success.json");
+  const RunResult result =
+      RunFile("update_failed_programming_of_a_b_drive_is_not_reported_as_success.json");
   EXPECT_EQ(result.Of("command").back()["name"], "inquiry");
   EXPECT_EQ(Texts(result).back(), app::texts::kFlashMayError);
-  EXPECT_EQ(Last(result, "control", "control", "cbDrv")["lines"], nlohmann::json::array({"ZEB     DVD-RW ZD-B16   B360"}));
+  EXPECT_EQ(Last(result, "control", "control", "cbDrv")["lines"],
+            nlohmann::json::array({"ZEB     DVD-RW ZD-B16   B360"}));
   EXPECT_EQ(Last(result, "window", "window", "Form1")["close_box"], true);
   EXPECT_EQ(result.Of("flash").at(0)["changed"], false);
   EXPECT_EQ(result.Of("restart").at(0)["requested"], false);
@@ -167,7 +175,8 @@ TEST(UpdateScenarios, SecondDriveOfTheSameModelIsWritten) {
   ASSERT_EQ(flashes.size(), 2u);
   EXPECT_EQ(flashes[0]["changed"], false);
   EXPECT_EQ(flashes[1]["sha256"], FlashWithTheContainer());
-  EXPECT_EQ(Last(result, "control", "control", "cbDrv")["lines"][1], "ZEB     DVD-RW ZD-B16   B361");
+  EXPECT_EQ(Last(result, "control", "control", "cbDrv")["lines"][1],
+            "ZEB     DVD-RW ZD-B16   B361");
 }
 
 TEST(UpdateScenarios, DriveOfAnotherModelChosenIsRefused) {

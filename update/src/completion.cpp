@@ -24,7 +24,8 @@ constexpr std::uint8_t kInquiryLength = 36;
 constexpr std::size_t kRevisionOffset = 32;
 constexpr std::size_t kRevisionLength = 4;
 
-bool RevisionIsPackages(std::span<const std::uint8_t> inquiry_data, const package::FirmwarePackage& package) {
+bool RevisionIsPackages(std::span<const std::uint8_t> inquiry_data,
+                        const package::FirmwarePackage& package) {
   for (std::size_t i = 0; i < kRevisionLength; ++i) {
     if (inquiry_data[kRevisionOffset + i] != package.VersionByte(i)) return false;
   }
@@ -64,14 +65,15 @@ void Complete(UpdateRun& run, bool confirm_revision) {
     FailWith(run, app::texts::kFlashMayError, Ending::kEndUpdate);
     return;
   }
-  const bool confirmed = !confirm_revision || RevisionIsPackages(transport.DataBuffer(), run.Package());
+  const bool confirmed =
+      !confirm_revision || RevisionIsPackages(transport.DataBuffer(), run.Package());
   ShowNewIdentification(run, app::InquiryIdentification(transport.DataBuffer()));
   if (!confirmed) {
     FailWith(run, app::texts::kFlashMayError, Ending::kEndUpdate);
     return;
   }
-  const ui::MessageAnswer answer = run.Ask(
-      {app::texts::kFlashOk, app::texts::kFlashOkTitle, ui::MessageButtons::YesNo, ui::MessageIcon::None});
+  const ui::MessageAnswer answer = run.Ask({app::texts::kFlashOk, app::texts::kFlashOkTitle,
+                                            ui::MessageButtons::YesNo, ui::MessageIcon::None});
   if (answer == ui::MessageAnswer::Yes) {
     run.ReleaseHold();
     RestartSystem(run.Program());

@@ -53,7 +53,8 @@ void ReadDriveRevision(UpdateRun& run) {
   if (!transport::Inquiry(transport, kInquiryLength)) return;
   const transport::DataBufferBytes& data = transport.DataBuffer();
   run.Program().DriveSecondChar = data[kRevisionSecondChar];
-  run.Program().DriveVersionNumber = package::VersionNumber(data[kRevisionTens], data[kRevisionUnits]);
+  run.Program().DriveVersionNumber =
+      package::VersionNumber(data[kRevisionTens], data[kRevisionUnits]);
 }
 
 std::optional<const char*> VersionQuestion(const app::Program& program) {

@@ -11,7 +11,8 @@ std::optional<std::string> AspiLibraryFile(os::System& system) {
 void RestartSystem(app::Program& program) {
   app::EndProgram(program);
   os::System& system = program.System;
-  if (const std::optional<std::string> library = AspiLibraryFile(system)) system.DeleteFile(*library);
+  if (const std::optional<std::string> library = AspiLibraryFile(system))
+    system.DeleteFile(*library);
   if (system.GetVersion().platform_id == os::kPlatformNt) system.EnableShutdownPrivilege();
   system.RequestRestart();
 }

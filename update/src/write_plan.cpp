@@ -12,11 +12,14 @@ namespace {
 constexpr std::uint32_t kMaxChunkLength = transport::kDataBufferSize - 1;
 
 // The container stream sends one byte more when the container's length is odd.
-constexpr std::uint64_t EvenLength(std::uint32_t length) { return std::uint64_t{length} + (length & 1u); }
+constexpr std::uint64_t EvenLength(std::uint32_t length) {
+  return std::uint64_t{length} + (length & 1u);
+}
 
 enum class Source { kRawImage, kContainerStream };
 
-std::optional<Source> SourceOf(const FlashSequence& sequence, const package::WorkingFields& layout) {
+std::optional<Source> SourceOf(const FlashSequence& sequence,
+                               const package::WorkingFields& layout) {
   if (!sequence.image_by_package_mode) return Source::kRawImage;
   switch (layout.PackageMode) {
     case package::kModeRawImage:
@@ -30,14 +33,18 @@ std::optional<Source> SourceOf(const FlashSequence& sequence, const package::Wor
 
 }  // namespace
 
-std::uint32_t WritePlan::ChunkAddress(std::uint32_t k) const { return flash_start + k * block_size; }
+std::uint32_t WritePlan::ChunkAddress(std::uint32_t k) const {
+  return flash_start + k * block_size;
+}
 
 std::uint32_t WritePlan::ChunkLength(std::uint32_t k) const {
   const std::uint64_t sent_before = std::uint64_t{k} * block_size;
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(block_size, stream_length - sent_before));
+  return static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(block_size, stream_length - sent_before));
 }
 
-std::optional<WritePlan> PlanWrites(const FlashSequence& sequence, const package::FirmwarePackage& package) {
+std::optional<WritePlan> PlanWrites(const FlashSequence& sequence,
+                                    const package::FirmwarePackage& package) {
   const package::WorkingFields& layout = package.Working();
   if (layout.BlockSize == 0 || layout.BlockSize > kMaxChunkLength) return std::nullopt;
   if (layout.FlashEnd <= layout.FlashStart) return std::nullopt;

@@ -28,6 +28,7 @@ struct WritePlan {
   std::uint32_t ChunkLength(std::uint32_t k) const;
 };
 
-std::optional<WritePlan> PlanWrites(const FlashSequence& sequence, const package::FirmwarePackage& package);
+std::optional<WritePlan> PlanWrites(const FlashSequence& sequence,
+                                    const package::FirmwarePackage& package);
 
 }  // namespace update

@@ -47,7 +47,8 @@ bool SendClosingCommand(UpdateRun& run, const FlashSequence& sequence, const Wri
 // as it stands, the medium of B/D drives, the bar's range.
 bool PrepareChunks(UpdateRun& run, const FlashSequence& sequence, const WritePlan& plan) {
   transport::Transport& transport = run.Transport();
-  if (sequence.writes_first_block && !transport::WriteFlashBlock(transport, 0, plan.flash_start)) return false;
+  if (sequence.writes_first_block && !transport::WriteFlashBlock(transport, 0, plan.flash_start))
+    return false;
   if (sequence.stops_medium) {
     transport::PreventRemoval(transport);
     if (!StopMedium(run)) return false;
@@ -69,7 +70,8 @@ SequenceEnd RunSequence(UpdateRun& run, const FlashSequence& sequence) {
     FailWith(run, sequence.closing_failure, Ending::kCloseAndEndUpdate);
     return SequenceEnd::kEnded;
   }
-  if (sequence.bar_after_closing) run.Window().ProgressBar1.SetPosition(*sequence.bar_after_closing);
+  if (sequence.bar_after_closing)
+    run.Window().ProgressBar1.SetPosition(*sequence.bar_after_closing);
   return programmed ? SequenceEnd::kProgrammed : SequenceEnd::kProgrammingUnconfirmed;
 }
 

@@ -32,8 +32,8 @@ Reply CallManager(const char* method, const char* signature, Arguments... argume
   const Bus bus = OpenSystemBus();
   if (!bus) return nullptr;
   sd_bus_message* reply = nullptr;
-  if (sd_bus_call_method(bus.get(), kService, kObject, kInterface, method, nullptr, &reply, signature,
-                         arguments...) < 0) {
+  if (sd_bus_call_method(bus.get(), kService, kObject, kInterface, method, nullptr, &reply,
+                         signature, arguments...) < 0) {
     return nullptr;
   }
   return Reply(reply);

@@ -29,7 +29,9 @@ std::string BusConfiguration(const std::string& socket) {
   return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
          "<busconfig>\n"
-         "  <listen>unix:path=" + socket + "</listen>\n"
+         "  <listen>unix:path=" +
+         socket +
+         "</listen>\n"
          "  <auth>EXTERNAL</auth>\n"
          "  <policy context=\"default\">\n"
          "    <allow user=\"*\"/>\n"
@@ -93,9 +95,11 @@ void FakeLoginManager::StartBusDaemon() {
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::string config_argument = "--config-file=" + config;
   std::string address_argument = "--print-address=" + std::to_string(address_pipe[1]);
-  char* arguments[] = {const_cast<char*>("dbus-daemon"), config_argument.data(), const_cast<char*>("--nofork"),
-                       const_cast<char*>("--nopidfile"), address_argument.data(), nullptr};
-  const int spawned = posix_spawnp(&daemon_pid_, "dbus-daemon", &actions, nullptr, arguments, environ);
+  char* arguments[] = {const_cast<char*>("dbus-daemon"), config_argument.data(),
+                       const_cast<char*>("--nofork"),    const_cast<char*>("--nopidfile"),
+                       address_argument.data(),          nullptr};
+  const int spawned =
+      posix_spawnp(&daemon_pid_, "dbus-daemon", &actions, nullptr, arguments, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(address_pipe[1]);
   if (spawned != 0) daemon_pid_ = -1;
@@ -150,7 +154,8 @@ bool FakeLoginManager::WaitUntilReleased() const {
   const std::lock_guard lock(mutex_);
   for (const int end : inhibitor_ends_) {
     pollfd state{end, POLLIN, 0};
-    if (poll(&state, 1, kReleaseWaitMilliseconds) <= 0 || (state.revents & POLLHUP) == 0) return false;
+    if (poll(&state, 1, kReleaseWaitMilliseconds) <= 0 || (state.revents & POLLHUP) == 0)
+      return false;
   }
   return true;
 }
@@ -167,7 +172,8 @@ int FakeLoginManager::Methods::Reboot(sd_bus_message* call, void* self, sd_bus_e
   return sd_bus_reply_method_return(call, nullptr);
 }
 
-int FakeLoginManager::Methods::CanReboot(sd_bus_message* call, void* self, sd_bus_error* /*error*/) {
+int FakeLoginManager::Methods::CanReboot(sd_bus_message* call, void* self,
+                                         sd_bus_error* /*error*/) {
   auto& manager = *static_cast<FakeLoginManager*>(self);
   const std::lock_guard lock(manager.mutex_);
   ++manager.can_reboot_calls_;
