@@ -1,5 +1,7 @@
 #include "emu/config_json.h"
 
+#include "emu/hex_bytes.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -14,32 +16,6 @@ using Json = nlohmann::json;
 template <class Field, class Value>
 void Assign(Field& field, const std::optional<Value>& value) {
   if (value) field = static_cast<Field>(*value);
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "5A A5 45": pairs of hex digits, blanks between them allowed.
-std::optional<std::vector<std::uint8_t>> HexBytes(const std::string& text) {
-  std::vector<std::uint8_t> bytes;
-  int high = -1;
-  for (const char c : text) {
-    if (c == ' ' && high < 0) continue;
-    const int digit = HexDigit(c);
-    if (digit < 0) return std::nullopt;
-    if (high < 0) {
-      high = digit;
-    } else {
-      bytes.push_back(static_cast<std::uint8_t>(high << 4 | digit));
-      high = -1;
-    }
-  }
-  if (high >= 0) return std::nullopt;
-  return bytes;
 }
 
 // The members of one JSON object, read by name; names nobody read are errors,
@@ -62,7 +38,7 @@ class Fields {
     if (value == nullptr) return std::nullopt;
     std::optional<std::uint64_t> number;
     if (value->is_number_unsigned()) number = value->get<std::uint64_t>();
-    if (value->is_string()) number = HexNumber(value->get<std::string>());
+    if (value->is_string()) number = ParseHexNumber(value->get<std::string>());
     if (!number || *number > max) {
       Fail(Path(key), "expected a number from 0 to " + std::to_string(max) + " (or \"0x...\")");
     }
@@ -116,7 +92,7 @@ class Fields {
 
   static std::vector<std::uint8_t> BytesOf(const Json& value, const std::string& where) {
     if (value.is_string()) {
-      if (auto bytes = HexBytes(value.get<std::string>())) return *bytes;
+      if (auto bytes = ParseHexBytes(value.get<std::string>())) return *bytes;
     } else if (value.is_array()) {
       std::vector<std::uint8_t> bytes;
       for (const Json& byte : value) {
@@ -129,19 +105,6 @@ class Fields {
   }
 
  private:
-  static std::optional<std::uint64_t> HexNumber(const std::string& text) {
-    if (text.size() < 3 || text.size() > 18 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
-      return std::nullopt;
-    }
-    std::uint64_t number = 0;
-    for (const char c : text.substr(2)) {
-      const int digit = HexDigit(c);
-      if (digit < 0) return std::nullopt;
-      number = number << 4 | static_cast<std::uint64_t>(digit);
-    }
-    return number;
-  }
-
   const Json& object_;
   std::string path_;
   std::set<std::string> used_;

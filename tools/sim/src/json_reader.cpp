@@ -1,25 +1,9 @@
 #include "json_reader.h"
 
-#include "hex.h"
+#include "emu/hex_bytes.h"
 #include "sim/scenario_error.h"
 
 namespace sim {
-namespace {
-
-std::optional<std::uint64_t> HexNumber(const std::string& text) {
-  if (text.size() < 3 || text.size() > 18 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
-    return std::nullopt;
-  }
-  std::uint64_t number = 0;
-  for (const char c : text.substr(2)) {
-    const int digit = HexDigitValue(c);
-    if (digit < 0) return std::nullopt;
-    number = number << 4 | static_cast<std::uint64_t>(digit);
-  }
-  return number;
-}
-
-}  // namespace
 
 JsonReader::JsonReader(const Json& value, std::string path)
     : object_(value), path_(std::move(path)) {
@@ -39,7 +23,7 @@ std::uint64_t JsonReader::UnsignedOf(const Json& value, const std::string& path,
   if (value.is_number_integer() && value.get<std::int64_t>() >= 0) {
     number = value.get<std::uint64_t>();
   }
-  if (value.is_string()) number = HexNumber(value.get<std::string>());
+  if (value.is_string()) number = emu::ParseHexNumber(value.get<std::string>());
   if (!number || *number > max) {
     Fail(path, "expected a number from 0 to " + std::to_string(max) + " (or \"0x...\")");
   }
@@ -68,7 +52,7 @@ std::optional<std::string> JsonReader::Text(const std::string& key) {
 
 std::vector<std::uint8_t> JsonReader::BytesOf(const Json& value, const std::string& path) {
   if (value.is_string()) {
-    if (auto bytes = ParseHex(value.get<std::string>())) return *bytes;
+    if (auto bytes = emu::ParseHexBytes(value.get<std::string>())) return *bytes;
   } else if (value.is_array()) {
     std::vector<std::uint8_t> bytes;
     for (const Json& byte : value) {
