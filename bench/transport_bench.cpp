@@ -28,23 +28,14 @@ WriteLoad LoadOf(const benchmark::State& state) {
   return state.range(0) == 0 ? kSmallChunks : kLargeChunks;
 }
 
-void ReportBytes(benchmark::State& state, const WriteLoad& load) {
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * load.chunks * load.chunk_length);
-}
-
-void ThroughExecutor(benchmark::State& state) {
+// Runs the load's writes once per iteration; write(address, length) says whether
+// the drive took the chunk.
+template <class Write>
+void WriteLoadEachIteration(benchmark::State& state, emu::Emulator& emulator, Write write) {
   const WriteLoad load = LoadOf(state);
-  emu::Emulator emulator(emu::Config::Default());
-  emu::InProcessBinding binding(emulator);
-  os::FakeSystem system;
-  transport::Transport transport(system);
-  transport.SendASPI32Command = emu::InProcessBinding::SendCommand();
-  transport.DriveTable[0] = transport::DriveEntry(0, 0);
-  transport.DriveCount = 1;
-
   for (auto _ : state) {
     for (std::uint32_t k = 0; k < load.chunks; ++k) {
-      if (!transport::WriteFlashBlock(transport, k * load.chunk_length, load.chunk_length)) {
+      if (!write(k * load.chunk_length, load.chunk_length)) {
         state.SkipWithError("a flash write failed");
         return;
       }
@@ -53,7 +44,21 @@ void ThroughExecutor(benchmark::State& state) {
     emulator.ClearLog();
     state.ResumeTiming();
   }
-  ReportBytes(state, load);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * load.chunks *
+                          load.chunk_length);
+}
+
+void ThroughExecutor(benchmark::State& state) {
+  emu::Emulator emulator(emu::Config::Default());
+  emu::InProcessBinding binding(emulator);
+  os::FakeSystem system;
+  transport::Transport transport(system);
+  transport.SendASPI32Command = emu::InProcessBinding::SendCommand();
+  transport.DriveTable[0] = transport::DriveEntry(0, 0);
+  transport.DriveCount = 1;
+  WriteLoadEachIteration(state, emulator, [&](std::uint32_t address, std::uint32_t length) {
+    return transport::WriteFlashBlock(transport, address, length);
+  });
 }
 
 // The request a builder would make, filled once and handed to the drive directly.
@@ -75,24 +80,13 @@ aspi::ExecScsiCmd DirectWrite(std::uint8_t* buffer, std::uint32_t address, std::
 }
 
 void DirectToEmulator(benchmark::State& state) {
-  const WriteLoad load = LoadOf(state);
   emu::Emulator emulator(emu::Config::Default());
   static std::uint8_t buffer[65536];
-
-  for (auto _ : state) {
-    for (std::uint32_t k = 0; k < load.chunks; ++k) {
-      aspi::ExecScsiCmd block = DirectWrite(buffer, k * load.chunk_length, load.chunk_length);
-      emulator.SendCommand(&block);
-      if (aspi::LoadStatus(block.SRB_Status) != aspi::SS_COMP) {
-        state.SkipWithError("a flash write failed");
-        return;
-      }
-    }
-    state.PauseTiming();
-    emulator.ClearLog();
-    state.ResumeTiming();
-  }
-  ReportBytes(state, load);
+  WriteLoadEachIteration(state, emulator, [&](std::uint32_t address, std::uint32_t length) {
+    aspi::ExecScsiCmd block = DirectWrite(buffer, address, length);
+    emulator.SendCommand(&block);
+    return aspi::LoadStatus(block.SRB_Status) == aspi::SS_COMP;
+  });
 }
 
 // Argument 0: 1,024 chunks of 128 bytes; 1: 64 chunks of 32,768 bytes.
