@@ -36,9 +36,13 @@ std::size_t ToFixedSense(std::span<const std::uint8_t> sense, std::span<std::uin
     converted = FromDescriptorFormat(sense);
     sense = converted;
   }
+  if (sense.empty()) return 0;
+  // Bytes the drive did not send are zero, so that no earlier command's ASC or
+  // ASCQ is read together with this command's sense key.
   const std::size_t length = std::min(sense.size(), fixed.size());
   std::copy_n(sense.begin(), length, fixed.begin());
-  return length;
+  std::fill(fixed.begin() + static_cast<std::ptrdiff_t>(length), fixed.end(), std::uint8_t{0});
+  return fixed.size();
 }
 
 }  // namespace aspi::sgio
