@@ -36,6 +36,15 @@ TEST_F(DiscoveryTest, ListsCdRomDevicesInAdapterThenTargetOrderAndSkipsOtherType
   EXPECT_TRUE(manager.scratch_blocks_zeroed);
 }
 
+TEST_F(DiscoveryTest, TheTableHoldsTheAddressAskedForWhateverTheManagerWroteIntoTheQuery) {
+  manager.adapter_count = 2;
+  manager.adapters = {{0, 8}, {1, 8}};
+  manager.devices = {{{0, 3}, aspi::DTYPE_CDROM}, {{1, 5}, aspi::DTYPE_CDROM}};
+  manager.scribbles_on_address = true;
+  ASSERT_TRUE(Init());
+  EXPECT_EQ(FoundDrives(), (std::vector{DriveEntry(0, 3), DriveEntry(1, 5)}));
+}
+
 TEST_F(DiscoveryTest, AllAdaptersShareTheTargetCountOfTheHighestAnsweringOne) {
   manager.adapter_count = 3;
   manager.adapters = {{0, 8}, {1, 2}};  // adapter 2 does not answer

@@ -86,6 +86,10 @@ std::uint32_t FakeAspiManager::AnswerDeviceQuery(aspi::GetDevType& query) {
   const auto device = devices.find(address);
   const std::uint8_t status = device == devices.end() ? aspi::SS_NO_DEVICE : aspi::SS_COMP;
   if (status == aspi::SS_COMP) query.SRB_DeviceType = device->second;
+  if (status == aspi::SS_COMP && scribbles_on_address) {
+    query.SRB_HaId = 0xEE;
+    query.SRB_Target = 0xEE;
+  }
   query.SRB_Status = status;
   return status;
 }

@@ -60,6 +60,7 @@ class FakeAspiManager {
   std::uint8_t support_status = aspi::SS_COMP;
   std::map<std::uint8_t, std::uint8_t> adapters{{0, 8}};  // answering adapter -> max-targets byte
   std::map<AdapterTarget, std::uint8_t> devices;           // answering device -> device type
+  bool scribbles_on_address = false;  // answered device queries come back with other address fields
   std::deque<Response> responses;                          // for the next commands, in order
   Response fallback;                                       // once responses run out
 

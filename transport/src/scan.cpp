@@ -54,8 +54,9 @@ bool ScanDevices(Transport& transport, std::uint8_t count) {
       block.query.SRB_HaId = static_cast<std::uint8_t>(adapter);
       block.query.SRB_Target = static_cast<std::uint8_t>(target);
       if (!Answered(transport, block)) continue;
+      // The address asked for, not the block's fields, which the manager may have written.
       if (block.query.SRB_DeviceType == aspi::DTYPE_CDROM) {
-        AppendDrive(transport, block.query.SRB_HaId, block.query.SRB_Target);
+        AppendDrive(transport, static_cast<std::uint8_t>(adapter), static_cast<std::uint8_t>(target));
       }
       answered = true;
     }
