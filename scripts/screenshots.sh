@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the demo on a virtual X display and takes a screenshot of each window on the
 # way: the agreement dialog, the message after Accept, the main window. Checks that
-# each window appears with its caption, that a second start ends without a window,
+# each window appears with its caption, that a Ctrl-C or hangup leaves the program
+# running, that a second start ends without a window,
 # that the dialog is hidden after Accept, and that Exit ends the program and the
 # launcher's private directory goes with it.
 #
@@ -78,7 +79,8 @@ click() {
   xdotool mousemove "$((left + x))" "$((top + y))" click 1
 }
 
-"$launcher" demo >"$out/program.log" 2>&1 &
+# In a process group of its own, as a start from a terminal is.
+setsid "$launcher" demo >"$out/program.log" 2>&1 &
 launcher_pid=$!
 
 dialog="$(wait_for_window "Pelvar")"
@@ -89,6 +91,11 @@ workdir="$(find "$runtime" -maxdepth 1 -name 'zeb-ondrel.*' -type d)"
 [ -n "$workdir" ] || fail "the launcher made no private directory"
 [ "$(stat -c %a "$workdir")" = 700 ] || fail "the private directory is not 0700"
 [ -f "$workdir/wnaspi32.so" ] || fail "the ASPI manager is not in the private directory"
+
+# A Ctrl-C or a closed terminal does not end the program: the second start below
+# finds it still running.
+kill -INT -- "-$launcher_pid"
+kill -HUP -- "-$launcher_pid"
 
 # A second start finds the running instance, brings it forward and ends at once.
 timeout "$wait_seconds" "$launcher" demo >"$out/second-start.log" 2>&1 ||

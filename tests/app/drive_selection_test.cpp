@@ -22,6 +22,43 @@ std::vector<std::uint8_t> IdentifyingDrives(const emu::Emulator& emulator) {
   return targets;
 }
 
+// Construction asks every drive for its INQUIRY data (36 bytes), then every drive
+// for the vendor header, then every drive for its model, each pass in DriveTable
+// order; a drive that failed the vendor probe is scanned and can match all the same.
+TEST_F(ProgramTest, ConstructionAsksEveryDriveInThreePassesBeforeIdentifying) {
+  emu::DeviceConfig probe_fails = ZebDrive(1);
+  probe_fails.faults.push_back(
+      emu::Fault::Next(emu::CommandKind::kReadVendorHeader, 1).FailWith(emu::kSenseInvalidOpcode));
+  config = Machine({emu::DeviceConfig::CdRom(0), probe_fails, ZebDrive(2, 'E')});
+  Start([&](app::Program& program) {
+    using emu::CommandKind;
+    const std::vector<std::pair<std::uint8_t, CommandKind>> scans = {
+        {0, CommandKind::kInquiry},         {1, CommandKind::kInquiry},
+        {2, CommandKind::kInquiry},         {0, CommandKind::kReadVendorHeader},
+        {1, CommandKind::kReadVendorHeader}, {2, CommandKind::kReadVendorHeader},
+        {0, CommandKind::kReadModelInfo},   {1, CommandKind::kReadModelInfo},
+        {2, CommandKind::kReadModelInfo}};
+    const std::vector<emu::LogEntry>& log = machine->emulator.Log();
+    ASSERT_GT(log.size(), scans.size());
+    for (std::size_t i = 0; i < scans.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(log[i].target, scans[i].first);
+      EXPECT_EQ(log[i].kind, scans[i].second);
+      EXPECT_EQ(log[i].cdb_length, 12);
+      if (log[i].kind == CommandKind::kInquiry) {
+        EXPECT_EQ(log[i].cdb[4], 36) << "allocation length";
+      }
+    }
+    for (std::size_t i = scans.size(); i < log.size(); ++i) {
+      EXPECT_EQ(log[i].target, 1) << "identification addresses the matching drive only";
+    }
+    EXPECT_EQ(program.MatchCount, 1);
+    EXPECT_EQ(program.Form1->cbDrv.ItemIndex(), 1);
+    EXPECT_EQ(program.Transport.CurrentDrive, 1);
+    EXPECT_EQ(program.ModelLetter, 'B');
+  });
+}
+
 TEST_F(ProgramTest, ADriveFailingInquiryGetsNoLineAndLinesMapToTheirDrives) {
   emu::DeviceConfig second = emu::DeviceConfig::CdRom(1);
   second.product = "SECOND";
