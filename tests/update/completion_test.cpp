@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/texts.h"
 #include "update_fixture.h"
 
@@ -70,6 +72,26 @@ TEST_F(CompletionTest, RewritesTheLineOfTheUpdatedDrive) {
   for (const SentCommand& command : Sent())
     EXPECT_EQ(command.entry.target, 2) << emu::CommandKindName(command.entry.kind);
   EXPECT_THAT(CommittedFlash(0), ::testing::Each(0xFF));
+}
+
+// A disabled control cannot take the focus, so the list is given back first; the
+// update's guard still holds while the question is up.
+TEST_F(CompletionTest, TheDriveListTakesTheFocusWhileTheUpdateStillHolds) {
+  std::optional<bool> list_enabled;
+  std::optional<bool> list_focused;
+  std::optional<bool> update_running;
+  backend.Messages().SetResponder([&](const ui::MessageBoxRequest& request) {
+    if (request.text == app::texts::kFlashOk) {
+      list_enabled = window->cbDrv.Enabled();
+      list_focused = window->cbDrv.Focused();
+      update_running = program->UpdateRunning;
+    }
+    return std::optional<ui::headless::ScriptedAnswer>();
+  });
+  Run(ui::MessageAnswer::No);
+  EXPECT_EQ(list_enabled, true);
+  EXPECT_EQ(list_focused, true);
+  EXPECT_EQ(update_running, true);
 }
 
 TEST_F(CompletionTest, DeclinedRestartClosesTheAgreementDialog) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/texts.h"
+#include "transport/commands.h"
 #include "update_fixture.h"
 
 namespace update_test {
@@ -85,6 +86,11 @@ class SequenceTest : public UpdateTest, public ::testing::WithParamInterface<Fam
 
 TEST_P(SequenceTest, SendsEveryChunkFromTheImageAtItsAddress) {
   const FamilyCase& family = GetParam();
+  if (family.first_write_length) {
+    ASSERT_FALSE(Writes().empty());
+    EXPECT_EQ(Writes().front().address, 0u);
+    EXPECT_EQ(Writes().front().length, *family.first_write_length);
+  }
   const std::vector<Chunk> chunks = Chunks();
   ASSERT_EQ(chunks.size(), family.chunks);
   for (std::size_t k = 0; k < chunks.size(); ++k) {
@@ -172,7 +178,10 @@ TEST_P(SequenceTest, WaitsWhereTheFamilyWaits) {
   if (family.wait_before_closing_at_least >= 0) {
     EXPECT_GT(before_closing, family.wait_before_closing_at_least);
     EXPECT_LE(before_closing, family.wait_before_closing_at_least + 1000);
-  } else if (!family.tick_after_each_chunk) {
+  } else if (family.tick_after_each_chunk) {
+    EXPECT_GT(before_closing, 0) << "the wait after the last chunk";
+    EXPECT_LE(before_closing, 1000);
+  } else {
     EXPECT_EQ(before_closing, 0);
   }
   // Completion: ten ticks, then the readiness loop without waits.
@@ -189,6 +198,26 @@ TEST_P(SequenceTest, EndsWithTheNewIdentificationAndTheRestartQuestion) {
   EXPECT_EQ(LastBox().request.title, std::optional<std::string>(app::texts::kFlashOkTitle));
   EXPECT_EQ(LastBox().request.buttons, ui::MessageButtons::YesNo);
   EXPECT_EQ(LastBox().request.icon, ui::MessageIcon::None);
+}
+
+// The first write of an E/L/N/S/V drive copies nothing: it sends DataBuffer as the
+// gates left it, the INQUIRY data over vendor block 7.
+TEST_F(UpdateTest, FirstWriteOfAnEDriveSendsDataBufferAsItStands) {
+  StartModel('E', {0x1000, 0x20000, 0xF800});
+  ASSERT_TRUE(transport::Inquiry(*transport, 36));
+  const std::vector<std::uint8_t> inquiry = Bytes(transport->DataBuffer(), 0, 36);
+  emulator->ClearLog();
+  send_times.clear();
+  Click();
+
+  const std::vector<SentCommand> sent = Sent();
+  ASSERT_EQ(sent.at(1).entry.kind, CommandKind::kWriteVendorBlock);
+  const std::vector<std::uint8_t>& block7 = sent[1].entry.data_out;
+  ASSERT_EQ(block7.size(), 128u);
+  const Chunk first = Writes().at(0);
+  ASSERT_EQ(first.data.size(), 0x1000u);
+  EXPECT_EQ(Bytes(first.data, 0, 36), inquiry);
+  EXPECT_EQ(Bytes(first.data, 36, 92), Bytes(block7, 36, 92));
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, SequenceTest, ::testing::ValuesIn(kFamilies),

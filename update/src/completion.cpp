@@ -42,6 +42,7 @@ void ShowNewIdentification(UpdateRun& run, std::string identification) {
     list.SetItem(static_cast<int>(index), std::move(identification));
     list.SetItemIndex(static_cast<int>(index));
   }
+  run.ReleaseDriveList();
   list.SetFocus();
 }
 

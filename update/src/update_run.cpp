@@ -47,11 +47,13 @@ void UpdateRun::ShowFailure(const char* text) {
 
 void UpdateRun::AddressDrive() { Transport().CurrentDrive = drive_; }
 
+void UpdateRun::ReleaseDriveList() { window_.cbDrv.SetEnabled(list_was_enabled_); }
+
 void UpdateRun::ReleaseHold() {
   if (!held_) return;
   held_ = false;
   program_.UpdateRunning = false;
-  window_.cbDrv.SetEnabled(list_was_enabled_);
+  ReleaseDriveList();
   window_.eUpdate.SetEnabled(version_field_was_enabled_);
   sleep_inhibitor_.reset();
 }

@@ -40,6 +40,11 @@ class UpdateRun {
   void ShowFailure(const char* text);
   void AddressDrive();
 
+  // Gives back the drive list once no command is left to send, so that it can take
+  // the keyboard focus (a disabled control cannot); its selection still changes
+  // nothing while the update runs.
+  void ReleaseDriveList();
+
   // Gives back the drive list and the version field, clears the running mark and
   // lets the machine sleep again. Every ending does this first; the window lock
   // (Update, Exit) stays for the rest of the program.
