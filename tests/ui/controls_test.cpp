@@ -153,5 +153,17 @@ TEST_F(ControlsTest, FocusFollowsTheActiveControlAndLeavesADestroyedOne) {
   EXPECT_EQ(form->Children().size(), 6u);
 }
 
+TEST_F(ControlsTest, ADisabledControlOrOneOnADisabledParentTakesNoFocus) {
+  form->combo.SetEnabled(false);
+  form->combo.SetFocus();
+  EXPECT_FALSE(form->combo.Focused());
+  form->combo.SetEnabled(true);
+  form->panel.SetEnabled(false);
+  form->button.SetFocus();
+  EXPECT_FALSE(form->button.Focused());
+  form->combo.SetFocus();
+  EXPECT_TRUE(form->combo.Focused());
+}
+
 }  // namespace
 }  // namespace ui::testing

@@ -85,7 +85,13 @@ void Control::SetTabStop(bool tab_stop) { SetProperty(tab_stop_, tab_stop, Prope
 
 void Control::SetTabOrder(int order) { SetProperty(tab_order_, order, Property::TabOrder); }
 
-void Control::SetFocus() { OwnerForm().SetActiveControl(this); }
+// A disabled control cannot take the focus, as on every window system we draw on.
+void Control::SetFocus() {
+  for (const Control* control = this; control != nullptr; control = control->parent_) {
+    if (!control->enabled_) return;
+  }
+  OwnerForm().SetActiveControl(this);
+}
 
 bool Control::Focused() const {
   return static_cast<const Form&>(RootOf(*this)).ActiveControl() == this;
