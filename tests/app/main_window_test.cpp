@@ -2,6 +2,8 @@
 // states the window can end its construction in, and its design.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "app/texts.h"
@@ -28,6 +30,8 @@ struct PackageCase {
   std::uint8_t number;
   bool update_enabled;
 };
+void PrintTo(const PackageCase& c, std::ostream* os) { *os << c.name; }
+
 
 class PackageVersion : public ProgramTest, public ::testing::WithParamInterface<PackageCase> {};
 

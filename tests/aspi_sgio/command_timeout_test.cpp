@@ -3,6 +3,7 @@
 
 #include <array>
 #include <chrono>
+#include <ostream>
 #include <vector>
 
 #include "aspi/sgio/command_timeout.h"
@@ -17,6 +18,12 @@ struct TimeoutCase {
   std::vector<std::uint8_t> cdb;
   seconds expected;
 };
+
+// The command bytes in test listings.
+void PrintTo(const TimeoutCase& c, std::ostream* os) {
+  *os << std::hex;
+  for (const std::uint8_t byte : c.cdb) *os << int{byte} << ' ';
+}
 
 class CommandTimeoutTest : public ::testing::TestWithParam<TimeoutCase> {};
 

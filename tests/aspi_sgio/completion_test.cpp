@@ -1,6 +1,8 @@
 // What the kernel reported, judged as the ASPI request's status.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cerrno>
 
 #include "aspi/abi.h"
@@ -17,6 +19,8 @@ struct JudgeCase {
   std::uint8_t ha_stat;
   bool takes_sense;
 };
+
+void PrintTo(const JudgeCase& c, std::ostream* os) { *os << c.what; }
 
 class JudgeTest : public ::testing::TestWithParam<JudgeCase> {};
 

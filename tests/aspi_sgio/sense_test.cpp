@@ -1,6 +1,8 @@
 // Sense data as the program reads it: fixed format, key in byte 2, ASC 12, ASCQ 13.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <vector>
 
@@ -17,6 +19,8 @@ struct SenseCase {
   std::size_t room;
   Bytes expected;  // the whole room afterwards; it starts filled with EEh
 };
+void PrintTo(const SenseCase& c, std::ostream* os) { *os << c.what; }
+
 
 class SenseConversion : public ::testing::TestWithParam<SenseCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -25,6 +27,8 @@ struct VersionCase {
   std::string_view shown;
   std::uint8_t number;
 };
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+
 
 class VersionText : public testing::TestWithParam<VersionCase> {};
 
@@ -67,6 +71,8 @@ struct MagicCase {
   std::string_view header;
   bool recognised;
 };
+void PrintTo(const MagicCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ContainerRecognition : public testing::TestWithParam<MagicCase> {};
 

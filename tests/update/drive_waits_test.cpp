@@ -5,8 +5,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/texts.h"
 #include "update_fixture.h"
+
+namespace emu {
+// Sense in test listings as key/ASC/ASCQ.
+void PrintTo(const Sense& sense, std::ostream* os) {
+  *os << std::hex << int{sense.key} << '/' << int{sense.asc} << '/' << int{sense.ascq};
+}
+}  // namespace emu
 
 namespace update_test {
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,16 @@
 #include "update/flash_update.h"
 
 namespace update_test {
+namespace {
+
+// Parameterised cases show as their name in test listings, not as raw bytes.
+template <class Case>
+  requires requires(const Case& c) { std::string_view(c.name); }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+}  // namespace
 
 // The fake system, with the order of the calls that matter for a restart.
 class RecordingSystem : public os::FakeSystem {
