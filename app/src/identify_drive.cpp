@@ -198,11 +198,7 @@ class Identification {
 
 void IdentifyDrive(Program& program) {
   const std::uint8_t drive = program.Transport.CurrentDrive;
-  // Nothing of a drive identified before may stand for this one.
-  program.ModelLetter = 0;
-  program.ContainerPayloadLength = 0;
-  program.DeviceId = {};
-  program.Package.ResetLayout();
+  ForgetIdentification(program);
   Identification(program).Run();
   // Set once the results are complete, so that it also marks the end of a run.
   program.IdentifiedDrive = drive;

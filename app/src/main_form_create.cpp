@@ -8,17 +8,14 @@
 #include "app/plain_message.h"
 #include "app/texts.h"
 #include "package/firmware_package.h"
-#include "package/version_number.h"
 #include "transport/commands.h"
 #include "transport/discovery.h"
 
 namespace app {
 namespace {
 
-// Only the ASCII letters change, as the platform's UpperCase does.
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-std::uint8_t AsciiUpper(std::uint8_t c) {
-  return static_cast<std::uint8_t>(AsciiUpper(static_cast<char>(c)));
+char AsciiUpper(char c) {
+  return static_cast<char>(app::AsciiUpper(static_cast<std::uint8_t>(c)));
 }
 
 }  // namespace
@@ -60,15 +57,12 @@ void TForm1::DoCreate() {
 // The version text is shown upper-cased; the package's identity comes from the raw
 // record bytes, not from the edit.
 void TForm1::ShowPackageVersion() {
-  const package::FirmwarePackage& package = program_.Package;
-  eUpdate.SetText(package.VersionText());
+  eUpdate.SetText(program_.Package.VersionText());
   std::string shown = eUpdate.Text();
   std::ranges::transform(shown, shown.begin(), [](char c) { return AsciiUpper(c); });
   eUpdate.SetText(shown);
 
-  program_.PackageVersionNumber = package::VersionNumber(package.VersionByte(2), package.VersionByte(3));
-  program_.PackageLetter = AsciiUpper(package.VersionByte(0));
-  program_.PackageSecondChar = AsciiUpper(package.VersionByte(1));
+  TakePackageIdentity(program_);
 
   if (!eUpdate.Text().empty()) bbFlash.SetEnabled(true);
 }

@@ -4,7 +4,6 @@
 
 #include "app/drive_line.h"
 #include "aspi/abi.h"
-#include "package/version_number.h"
 #include "sample_package.h"
 #include "transport/commands.h"
 #include "transport/discovery.h"
@@ -16,22 +15,16 @@ namespace {
 constexpr const char* kManagerPath = "./wnaspi32.so";
 constexpr std::size_t kInquiryLength = 36;
 
-// The manager's two entry points, forwarded to the running test's emulator.
-emu::Emulator* running_emulator = nullptr;
+// The running test's emulator is bound in-process; every command sent to it is
+// stamped with the virtual time first.
 std::vector<ui::headless::Milliseconds>* running_send_times = nullptr;
 const ui::headless::HeadlessBackend* running_backend = nullptr;
 
-std::uint32_t ForwardSupportInfo() { return running_emulator->GetSupportInfo(); }
-
-std::uint32_t ForwardSendCommand(void* request) {
+std::uint32_t StampAndSend(void* request) {
   if (*static_cast<const std::uint8_t*>(request) == aspi::SC_EXEC_SCSI_CMD) {
     running_send_times->push_back(running_backend->Now());
   }
-  return running_emulator->SendCommand(request);
-}
-
-std::uint8_t UpperCase(std::uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c;
+  return emu::InProcessBinding::SendCommand()(request);
 }
 
 }  // namespace
@@ -81,7 +74,6 @@ UpdateTest::UpdateTest() : files(firmware::SamplePackage()) { config = emu::Conf
 
 UpdateTest::~UpdateTest() {
   backend.SetObserver(nullptr);
-  running_emulator = nullptr;
 }
 
 void UpdateTest::SetVersionText(std::string_view text) {
@@ -99,12 +91,12 @@ void UpdateTest::SetModel(std::uint8_t target, std::uint8_t letter, std::uint32_
 
 void UpdateTest::Start(std::uint8_t drive) {
   emulator = std::make_unique<emu::Emulator>(config);
-  running_emulator = emulator.get();
+  binding = std::make_unique<emu::InProcessBinding>(*emulator);
   running_send_times = &send_times;
   running_backend = &backend;
   system.AddLibrary(kManagerPath,
-                    {{aspi::kGetSupportInfoName, os::FakeSystem::Symbol(&ForwardSupportInfo)},
-                     {aspi::kSendCommandName, os::FakeSystem::Symbol(&ForwardSendCommand)}});
+                    {{aspi::kGetSupportInfoName, os::FakeSystem::Symbol(emu::InProcessBinding::GetSupportInfo())},
+                     {aspi::kSendCommandName, os::FakeSystem::Symbol(&StampAndSend)}});
   transport = std::make_unique<transport::Transport>(system);
   ASSERT_TRUE(transport::InitAspi(*transport));
 
@@ -113,9 +105,7 @@ void UpdateTest::Start(std::uint8_t drive) {
       package::RawImageBytes(files.raw.data(), package::kRawImageSize),
       package::ContainerImageBytes(files.container.data(), package::kContainerImageSize));
   program = std::make_unique<app::Program>(system, application, *transport, *package);
-  program->PackageLetter = UpperCase(files.record[0]);
-  program->PackageSecondChar = UpperCase(files.record[1]);
-  program->PackageVersionNumber = package::VersionNumber(files.record[2], files.record[3]);
+  app::TakePackageIdentity(*program);
 
   application.CreateForm(agreement);
   agreement->OnClose = [this](ui::Component&, ui::CloseAction&) { ++agreement_closes; };

@@ -18,6 +18,7 @@
 #include "app/program.h"
 #include "emu/config.h"
 #include "emu/emulator.h"
+#include "emu/in_process.h"
 #include "os/fake_system.h"
 #include "package/firmware_package.h"
 #include "package_files.h"
@@ -158,6 +159,7 @@ class UpdateTest : public ::testing::Test {
   ui::headless::HeadlessBackend backend;
   ui::Application application{backend};
   std::unique_ptr<emu::Emulator> emulator;
+  std::unique_ptr<emu::InProcessBinding> binding;
   std::unique_ptr<transport::Transport> transport;
   std::unique_ptr<package::FirmwarePackage> package;
   std::unique_ptr<app::Program> program;

@@ -30,10 +30,7 @@ ui::MessageBoxRequest GateBox(const char* text, ui::MessageButtons buttons) {
 bool IdentifyAddressedDrive(UpdateRun& run, const std::function<void()>& identify_current_drive) {
   app::Program& program = run.Program();
   if (!program.IdentifiedDrive || *program.IdentifiedDrive == run.Drive()) return true;
-  program.Package.ResetLayout();
-  program.ModelLetter = 0;
-  program.ContainerPayloadLength = 0;
-  program.DeviceId = {};
+  app::ForgetIdentification(program);
   identify_current_drive();
   run.AddressDrive();
   return !program.Application.Terminated();

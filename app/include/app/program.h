@@ -67,4 +67,17 @@ struct Program {
 // Asks the application to terminate, then releases the ASPI manager if it is loaded.
 void EndProgram(Program& program);
 
+// PackageLetter, PackageSecondChar and PackageVersionNumber from the package's
+// version text: the first two upper-cased (ASCII letters only), the number from
+// the third and fourth characters.
+void TakePackageIdentity(Program& program);
+
+// Nothing of a drive identified before may stand for the next one: the model
+// letter, the container length, the device ID, and the package's layout fields
+// and PackageMode back to the package's values.
+void ForgetIdentification(Program& program);
+
+// Only the ASCII letters change, as the platform's UpperCase does.
+std::uint8_t AsciiUpper(std::uint8_t c);
+
 }  // namespace app
