@@ -1,6 +1,7 @@
 // One SCSI command as a device receives it, and the device's answer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -10,6 +11,12 @@
 #include "emu/sense.h"
 
 namespace emu {
+
+// Big-endian fields of the vendor-unique commands' descriptor blocks.
+inline constexpr std::size_t kCdbBlockNumber = 5;  // 16 bits
+inline constexpr std::size_t kCdbLength16 = 7;     // 16 bits
+inline constexpr std::size_t kCdbAddress = 4;      // 32 bits
+inline constexpr std::size_t kCdbLength32 = 8;     // 32 bits
 
 struct Command {
   CommandKind kind = CommandKind::kOther;

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "aspi/abi.h"
+#include "big_endian.h"
+#include "command.h"
 #include "completion_worker.h"
 #include "device.h"
 
@@ -66,7 +68,7 @@ bool DataPhaseFits(const aspi::ExecScsiCmd& request, CommandKind kind) {
   const bool has_buffer = request.SRB_BufLen == 0 || request.SRB_BufPointer != nullptr;
   if (IsReadCommand(kind)) return request.SRB_Flags == aspi::SRB_DIR_IN && has_buffer;
   if (!IsWriteCommand(kind)) return true;
-  const std::uint32_t block_length = std::uint32_t{request.CDBByte[7]} << 8 | request.CDBByte[8];
+  const std::uint32_t block_length = ReadBigEndian(request.CDBByte, kCdbLength16, 2);
   return request.SRB_Flags == aspi::SRB_DIR_OUT && has_buffer &&
          (kind != CommandKind::kWriteVendorBlock || request.SRB_BufLen >= block_length);
 }

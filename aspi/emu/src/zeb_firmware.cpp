@@ -7,11 +7,7 @@
 namespace emu {
 namespace {
 
-// Offsets in the commands' descriptor blocks and in the vendor header.
-constexpr std::size_t kCdbBlockNumber = 5;            // 16 bits
-constexpr std::size_t kCdbLength16 = 7;               // 16 bits
-constexpr std::size_t kCdbAddress = 4;                // 32 bits
-constexpr std::size_t kCdbLength32 = 8;               // 32 bits
+// Offsets in the vendor header.
 constexpr std::size_t kHeaderRawIdBase = 39;          // 24 bits
 constexpr std::size_t kHeaderVendorBlockLength = 46;  // 16 bits
 
