@@ -10,6 +10,7 @@ constexpr std::size_t kVendorLength = 8;
 constexpr std::size_t kProductLength = 16;
 constexpr std::size_t kRevisionLength = 4;
 constexpr std::uint32_t kMaxRawIdBase = 0xFFFFFF;
+constexpr std::uint8_t kPeripheralDisk = 0x00;
 
 DeviceConfig Device(std::uint8_t target, std::uint8_t type, std::string vendor, std::string product,
                     std::string revision) {
@@ -72,17 +73,17 @@ ZebConfig ZebConfig::Default() {
 }
 
 DeviceConfig DeviceConfig::Zeb(std::uint8_t target) {
-  DeviceConfig device = Device(target, 5, "ZEB", "DVD-RW ZD-B16", "B360");
+  DeviceConfig device = Device(target, aspi::DTYPE_CDROM, "ZEB", "DVD-RW ZD-B16", "B360");
   device.zeb = ZebConfig::Default();
   return device;
 }
 
 DeviceConfig DeviceConfig::CdRom(std::uint8_t target) {
-  return Device(target, 5, "GENERIC", "CD-ROM DRIVE", "1.00");
+  return Device(target, aspi::DTYPE_CDROM, "GENERIC", "CD-ROM DRIVE", "1.00");
 }
 
 DeviceConfig DeviceConfig::Disk(std::uint8_t target) {
-  return Device(target, 0, "GENERIC", "HARD DISK", "1.00");
+  return Device(target, kPeripheralDisk, "GENERIC", "HARD DISK", "1.00");
 }
 
 Config Config::Default() {

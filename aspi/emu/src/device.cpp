@@ -12,7 +12,6 @@ constexpr std::size_t kInquiryProduct = 16;
 constexpr std::size_t kInquiryRevision = 32;
 constexpr std::size_t kInquiryRevisionLength = 4;
 constexpr std::size_t kCdbAllocationLength = 4;
-constexpr std::uint8_t kPeripheralCdRom = 0x05;
 
 // Writes text into an INQUIRY field, blank-padded to the field's width.
 void PutField(std::span<std::uint8_t> inquiry, std::size_t offset, std::size_t width,
@@ -40,7 +39,7 @@ Device::Device(const DeviceConfig& config)
       zeb_config_(config.zeb),
       faults_(config.faults) {
   inquiry_[0] = config.peripheral_type;
-  inquiry_[1] = config.peripheral_type == kPeripheralCdRom ? 0x80 : 0x00;  // removable medium
+  inquiry_[1] = config.peripheral_type == aspi::DTYPE_CDROM ? 0x80 : 0x00;  // removable medium
   inquiry_[3] = 0x02;                                                      // response data format
   inquiry_[4] = kInquiryLength - 5;
   PutField(inquiry_, kInquiryVendor, kInquiryProduct - kInquiryVendor, config.vendor);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "aspi/abi.h"
 #include "emu/fault.h"
 #include "emu/sense.h"
 
@@ -42,7 +43,7 @@ struct ZebConfig {
 
 struct DeviceConfig {
   std::uint8_t target = 0;
-  std::uint8_t peripheral_type = 5;
+  std::uint8_t peripheral_type = aspi::DTYPE_CDROM;
   std::string vendor;    // up to 8 bytes, blank-padded
   std::string product;   // up to 16 bytes, blank-padded
   std::string revision;  // up to 4 bytes, blank-padded
