@@ -50,13 +50,6 @@ void Control::SetVisible(bool visible) {
   SetProperty(visible_, visible, parent_ != nullptr ? Property::Visible : Property::Shown);
 }
 
-bool Control::Showing() const {
-  for (const Control* control = this; control != nullptr; control = control->parent_) {
-    if (!control->visible_) return false;
-  }
-  return true;
-}
-
 bool Control::ReactsToUser() const {
   for (const Control* control = this; control != nullptr; control = control->parent_) {
     if (!control->visible_ || !control->enabled_) return false;

@@ -50,8 +50,6 @@ class Control : public Component {
 
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
-  // Visible and every parent visible.
-  bool Showing() const;
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);

@@ -41,7 +41,6 @@ class HeadlessBackend final : public Backend {
   MessageScript& Messages() { return messages_; }
   // Every box shown, in the order shown.
   const std::vector<MessageBoxRecord>& MessageBoxes() const { return message_boxes_; }
-  bool MessageBoxUp() const { return !open_boxes_.empty(); }
 
   // The default handler asks the application to terminate. A loop that keeps
   // waiting after a stall, with nothing run in between, makes ProcessMessages
