@@ -73,7 +73,7 @@ void TForm1::ListDrives() {
   transport::Transport& transport = program_.Transport;
   for (std::uint8_t i = 0; i < transport.DriveCount; ++i) {
     transport.CurrentDrive = i;
-    if (!transport::Inquiry(transport, 36)) continue;
+    if (!transport::Inquiry(transport, kInquiryDataLength)) continue;
     cbDrv.AddItem(InquiryIdentification(transport.DataBuffer()));
     program_.ListDrive.push_back(i);
   }

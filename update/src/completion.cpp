@@ -20,14 +20,11 @@ namespace {
 constexpr std::int32_t kRestartTicks = 10;
 constexpr int kWaitingPosition = 48;
 constexpr int kDonePosition = 60;
-constexpr std::uint8_t kInquiryLength = 36;
-constexpr std::size_t kRevisionOffset = 32;
-constexpr std::size_t kRevisionLength = 4;
-
 bool RevisionIsPackages(std::span<const std::uint8_t> inquiry_data,
                         const package::FirmwarePackage& package) {
-  for (std::size_t i = 0; i < kRevisionLength; ++i) {
-    if (inquiry_data[kRevisionOffset + i] != package.VersionByte(i)) return false;
+  const std::span<const std::uint8_t, 4> revision = app::InquiryRevision(inquiry_data);
+  for (std::size_t i = 0; i < revision.size(); ++i) {
+    if (revision[i] != package.VersionByte(i)) return false;
   }
   return true;
 }
@@ -62,7 +59,7 @@ void Complete(UpdateRun& run, bool confirm_revision) {
   bar.SetPosition(kDonePosition);
 
   transport::Transport& transport = run.Transport();
-  if (!transport::Inquiry(transport, kInquiryLength)) {
+  if (!transport::Inquiry(transport, app::kInquiryDataLength)) {
     FailWith(run, app::texts::kFlashMayError, Ending::kEndUpdate);
     return;
   }

@@ -1,5 +1,8 @@
 #include "gates.h"
 
+#include <span>
+
+#include "app/drive_line.h"
 #include "app/texts.h"
 #include "endings.h"
 #include "package/firmware_package.h"
@@ -15,11 +18,6 @@ constexpr std::uint16_t kSettingsBlock = 7;
 constexpr std::size_t kSettingByte = 7;
 constexpr std::uint8_t kSettingOff = 'N';
 constexpr std::uint8_t kSettingOffLowerCase = 'n';
-
-constexpr std::uint8_t kInquiryLength = 36;
-constexpr std::size_t kRevisionSecondChar = 33;
-constexpr std::size_t kRevisionTens = 34;
-constexpr std::size_t kRevisionUnits = 35;
 
 ui::MessageBoxRequest GateBox(const char* text, ui::MessageButtons buttons) {
   return {text, app::texts::kQuestionTitle, buttons, ui::MessageIcon::Information};
@@ -47,11 +45,10 @@ void BringVendorSettingToN(UpdateRun& run) {
 
 void ReadDriveRevision(UpdateRun& run) {
   transport::Transport& transport = run.Transport();
-  if (!transport::Inquiry(transport, kInquiryLength)) return;
-  const transport::DataBufferBytes& data = transport.DataBuffer();
-  run.Program().DriveSecondChar = data[kRevisionSecondChar];
-  run.Program().DriveVersionNumber =
-      package::VersionNumber(data[kRevisionTens], data[kRevisionUnits]);
+  if (!transport::Inquiry(transport, app::kInquiryDataLength)) return;
+  const std::span<const std::uint8_t, 4> revision = app::InquiryRevision(transport.DataBuffer());
+  run.Program().DriveSecondChar = revision[1];
+  run.Program().DriveVersionNumber = package::VersionNumber(revision[2], revision[3]);
 }
 
 std::optional<const char*> VersionQuestion(const app::Program& program) {
