@@ -50,6 +50,8 @@ class FirmwarePackage {
   std::uint8_t VersionByte(std::size_t i) const;
   std::uint8_t IdOverride() const;
 
+  // The record as built; the working fields are kept apart from it.
+  RecordBytes Record() const { return record_; }
   RawImageBytes RawImage() const { return raw_image_; }
   ContainerImageBytes ContainerImage() const { return container_image_; }
 

@@ -3,30 +3,8 @@
 #include <algorithm>
 #include <span>
 
-#include "package/byte_order.h"
-
 namespace sim {
 namespace {
-
-using package::kRecordSize;
-
-// The record as the package object holds it: version text, working fields and
-// IdOverride; the two bytes nobody reads stay zero.
-std::array<std::uint8_t, kRecordSize> RecordOf(const package::FirmwarePackage& embedded) {
-  std::array<std::uint8_t, kRecordSize> record{};
-  for (std::size_t i = 0; i < package::kVersionTextSize; ++i) record[i] = embedded.VersionByte(i);
-  const package::WorkingFields& fields = embedded.Working();
-  const auto store = [&record](std::size_t offset, std::uint32_t value) {
-    package::StoreLittleEndian32(value, std::span<std::uint8_t, 4>(record.data() + offset, 4));
-  };
-  store(package::kFlashStartOffset, fields.FlashStart);
-  store(package::kFlashEndOffset, fields.FlashEnd);
-  store(package::kBlockSizeOffset, fields.BlockSize);
-  store(package::kFlashSizeOffset, fields.FlashSize);
-  record[package::kClickCountOffset] = fields.ClickCount;
-  record[package::kIdOverrideOffset] = embedded.IdOverride();
-  return record;
-}
 
 std::span<std::uint8_t> AreaBytes(std::span<std::uint8_t> record, std::vector<std::uint8_t>& raw,
                                   std::vector<std::uint8_t>& container, PackageArea area) {
@@ -47,7 +25,7 @@ std::unique_ptr<ScenarioPackage::Bytes> ScenarioPackage::CopyOfEmbedded(
     const std::vector<PackagePatch>& patches) {
   const package::FirmwarePackage embedded = package::FirmwarePackage::Embedded();
   auto bytes = std::make_unique<Bytes>();
-  bytes->record = RecordOf(embedded);
+  std::ranges::copy(embedded.Record(), bytes->record.begin());
   bytes->raw.assign(embedded.RawImage().begin(), embedded.RawImage().end());
   bytes->container.assign(embedded.ContainerImage().begin(), embedded.ContainerImage().end());
   for (const PackagePatch& patch : patches) {

@@ -7,7 +7,7 @@
 #include "fake_login_manager.h"
 #include "os/linux_system.h"
 
-namespace update_test {
+namespace os_test {
 namespace {
 
 TEST(LoginManagerTest, RestartIsAnImmediateRebootThatAsksNobody) {
@@ -65,4 +65,4 @@ TEST(LoginManagerTest, WithoutALoginManagerNothingIsHeldAndNothingRestarts) {
 }
 
 }  // namespace
-}  // namespace update_test
+}  // namespace os_test
