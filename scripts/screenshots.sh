@@ -21,7 +21,7 @@ source "$here/x-session.sh"
 in_own_network_namespace "$0" "$@"
 launcher="$1"
 out="$2"
-readonly wait_seconds=30
+readonly wait_seconds=60
 
 rm -rf "$out"
 mkdir -p "$out"
