@@ -13,6 +13,14 @@ void EndProgram(Program& program) {
   if (program.Transport.AspiModule != nullptr) transport::ReleaseAspi(program.Transport);
 }
 
+void EndOnRequest(Program& program) {
+  if (program.UpdateRunning) {
+    program.EndRequested = true;
+  } else {
+    EndProgram(program);
+  }
+}
+
 void TakePackageIdentity(Program& program) {
   const package::FirmwarePackage& package = program.Package;
   program.PackageVersionNumber = package::VersionNumber(package.VersionByte(2), package.VersionByte(3));

@@ -13,13 +13,16 @@
 namespace app {
 namespace {
 
-// A later start asks for this instance from the marker's own thread; the windows
-// are brought forward on the program's thread.
+// A later start asks for this instance from the marker's own thread.
 std::unique_ptr<os::InstanceMarker> MarkThisInstance(os::System& system,
                                                      ui::Application& application) {
-  return system.MarkRunningInstance(texts::kApplicationTitle, [&application] {
-    application.Post([&application] { application.BringToFront(); });
-  });
+  return system.MarkRunningInstance(texts::kApplicationTitle, [&application] { application.RequestFront(); });
+}
+
+// Requests to end the program come from the watch's own thread and are handled
+// on the program's thread.
+std::unique_ptr<os::TerminationWatch> WatchTermination(os::System& system, Program& program) {
+  return system.WatchTermination([&program] { program.Application.Post([&program] { EndOnRequest(program); }); });
 }
 
 }  // namespace
@@ -33,11 +36,13 @@ int StartProgram(os::System& system, ui::Backend& backend, package::FirmwarePack
   transport::Transport transport(system);
   ui::Application application(backend);
   Program program(system, application, transport, package);
-  std::unique_ptr<os::InstanceMarker> marker;  // ends before the application does
+  std::unique_ptr<os::InstanceMarker> marker;  // both end before the application does
+  std::unique_ptr<os::TerminationWatch> watch;
   try {
     application.Initialize();
     application.SetTitle(texts::kApplicationTitle);
     marker = MarkThisInstance(system, application);
+    watch = WatchTermination(system, program);
     if (options.configure_transport) options.configure_transport(transport);
     application.CreateForm(program.FlashUpdater, program);
     application.CreateForm(program.Form1, program);

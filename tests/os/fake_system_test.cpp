@@ -77,18 +77,29 @@ TEST(FakeSystem, RecordsRestartStepsWithTheirConfiguredResults) {
   EXPECT_EQ(system.restart_requests, 1);
 }
 
-TEST(FakeSystem, SleepInhibitorsAreCountedUntilReleased) {
+TEST(FakeSystem, ShutdownInhibitorsAreCountedUntilReleased) {
   os::FakeSystem system;
-  auto inhibitor = system.InhibitSleep("writing firmware");
+  auto inhibitor = system.InhibitShutdown("writing firmware");
   ASSERT_NE(inhibitor, nullptr);
-  EXPECT_EQ(system.sleep_inhibitors_held, 1);
+  EXPECT_EQ(system.shutdown_inhibitors_held, 1);
   inhibitor.reset();
-  EXPECT_EQ(system.sleep_inhibitors_held, 0);
-  EXPECT_EQ(system.sleep_inhibitors_released, 1);
+  EXPECT_EQ(system.shutdown_inhibitors_held, 0);
+  EXPECT_EQ(system.shutdown_inhibitors_released, 1);
 
-  system.can_inhibit_sleep = false;
-  EXPECT_EQ(system.InhibitSleep("again"), nullptr);
-  EXPECT_EQ(system.sleep_inhibitions, (std::vector<std::string>{"writing firmware", "again"}));
+  system.can_inhibit_shutdown = false;
+  EXPECT_EQ(system.InhibitShutdown("again"), nullptr);
+  EXPECT_EQ(system.shutdown_inhibitions, (std::vector<std::string>{"writing firmware", "again"}));
+}
+
+TEST(FakeSystem, TerminationRequestsReachTheWatchWhileItLives) {
+  os::FakeSystem system;
+  int requests = 0;
+  auto watch = system.WatchTermination([&] { ++requests; });
+  ASSERT_NE(watch, nullptr);
+  system.on_termination_request();
+  EXPECT_EQ(requests, 1);
+  watch.reset();
+  EXPECT_FALSE(system.on_termination_request);
 }
 
 }  // namespace

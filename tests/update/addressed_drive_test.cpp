@@ -22,7 +22,7 @@ struct Snapshot {
   bool update_enabled;
   bool exit_enabled;
   bool close_box;
-  int sleep_inhibitors_held;
+  int shutdown_inhibitors_held;
 };
 
 class GuardTest : public UpdateTest {
@@ -30,7 +30,7 @@ class GuardTest : public UpdateTest {
   Snapshot Take() const {
     return {program->UpdateRunning,      window->cbDrv.Enabled(),   window->eUpdate.Enabled(),
             window->bbFlash.Enabled(),   window->btnExit.Enabled(), CloseBoxShown(),
-            system.sleep_inhibitors_held};
+            system.shutdown_inhibitors_held};
   }
 };
 
@@ -58,7 +58,7 @@ TEST_F(GuardTest, WindowEventsDoNotDisturbARunningUpdate) {
   EXPECT_FALSE(during->update_enabled);
   EXPECT_FALSE(during->exit_enabled);
   EXPECT_FALSE(during->close_box);
-  EXPECT_EQ(during->sleep_inhibitors_held, 1);
+  EXPECT_EQ(during->shutdown_inhibitors_held, 1);
 
   EXPECT_EQ(window->form_close_runs, 0);
   EXPECT_EQ(window->cbDrv.ItemIndex(), 0);
@@ -75,12 +75,12 @@ TEST_F(GuardTest, WindowEventsDoNotDisturbARunningUpdate) {
   EXPECT_TRUE(after.version_field_enabled);
   EXPECT_FALSE(after.update_enabled);
   EXPECT_FALSE(after.exit_enabled);
-  EXPECT_EQ(after.sleep_inhibitors_held, 0);
-  EXPECT_EQ(system.sleep_inhibitions.size(), 1u);
+  EXPECT_EQ(after.shutdown_inhibitors_held, 0);
+  EXPECT_EQ(system.shutdown_inhibitions.size(), 1u);
 }
 
 TEST_F(GuardTest, GoesOnWithoutALoginManager) {
-  system.can_inhibit_sleep = false;
+  system.can_inhibit_shutdown = false;
   Start();
   SetLayout(kContainerLayout);
   Click();

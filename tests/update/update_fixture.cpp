@@ -233,7 +233,7 @@ void UpdateTest::ExpectProgramEnded() const {
   EXPECT_EQ(system.freed_libraries, std::vector<std::string>{kManagerPath});
   EXPECT_EQ(transport->AspiModule, nullptr);
   EXPECT_FALSE(program->UpdateRunning);
-  EXPECT_EQ(system.sleep_inhibitors_held, 0);
+  EXPECT_EQ(system.shutdown_inhibitors_held, 0);
   EXPECT_FALSE(window->bbFlash.Enabled());
   EXPECT_FALSE(window->btnExit.Enabled());
 }

@@ -58,4 +58,6 @@ void Application::Post(std::function<void()> work) {
 
 void Application::BringToFront() { backend_.BringToFront(*this); }
 
+void Application::RequestFront() { backend_.RequestFront(*this); }
+
 }  // namespace ui

@@ -7,8 +7,8 @@
 namespace update {
 namespace {
 
-// Shown by the login manager to whoever asks why the machine does not suspend.
-constexpr const char* kSleepInhibitReason = "Writing new firmware to a drive";
+// Shown by the login manager to whoever asks why the machine does not go down.
+constexpr const char* kShutdownInhibitReason = "Writing new firmware to the drive";
 
 }  // namespace
 
@@ -24,7 +24,7 @@ UpdateRun::UpdateRun(app::Program& program, const UpdateWindow& window)
   window_.MainForm.SetBorderIcons(window_.MainForm.BorderIcons() & ~ui::biSystemMenu);
   window_.cbDrv.SetEnabled(false);
   window_.eUpdate.SetEnabled(false);
-  sleep_inhibitor_ = program_.System.InhibitSleep(kSleepInhibitReason);
+  shutdown_inhibitor_ = program_.System.InhibitShutdown(kShutdownInhibitReason);
 }
 
 UpdateRun::~UpdateRun() { ReleaseHold(); }
@@ -55,7 +55,8 @@ void UpdateRun::ReleaseHold() {
   program_.UpdateRunning = false;
   ReleaseDriveList();
   window_.eUpdate.SetEnabled(version_field_was_enabled_);
-  sleep_inhibitor_.reset();
+  shutdown_inhibitor_.reset();
+  if (program_.EndRequested) app::EndProgram(program_);
 }
 
 }  // namespace update

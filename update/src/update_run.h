@@ -1,5 +1,5 @@
 // One running update: the window lock, the guards that keep window events from
-// disturbing it, the sleep inhibitor, and the drive it addresses from the click on.
+// disturbing it, the shutdown inhibitor, and the drive it addresses from the click on.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,8 @@ namespace update {
 class UpdateRun {
  public:
   // Locks the window (Update and Exit disabled, close box removed), disables the
-  // drive list and the version field, marks the update running and holds off sleep.
+  // drive list and the version field, marks the update running and holds off
+  // sleep, shutdown, restart and stop requests.
   UpdateRun(app::Program& program, const UpdateWindow& window);
   ~UpdateRun();
   UpdateRun(const UpdateRun&) = delete;
@@ -46,8 +47,9 @@ class UpdateRun {
   void ReleaseDriveList();
 
   // Gives back the drive list and the version field, clears the running mark and
-  // lets the machine sleep again. Every ending does this first; the window lock
-  // (Update, Exit) stays for the rest of the program.
+  // lets the machine go down again; a request to end the program that came
+  // meanwhile ends it now. Every ending does this first; the window lock (Update,
+  // Exit) stays for the rest of the program.
   void ReleaseHold();
 
  private:
@@ -57,7 +59,7 @@ class UpdateRun {
   bool list_was_enabled_;
   bool version_field_was_enabled_;
   bool held_ = true;
-  std::unique_ptr<os::SleepInhibitor> sleep_inhibitor_;
+  std::unique_ptr<os::ShutdownInhibitor> shutdown_inhibitor_;
 };
 
 }  // namespace update

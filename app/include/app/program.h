@@ -62,10 +62,19 @@ struct Program {
   std::uint8_t DriveSecondChar = 0;
   std::uint8_t DriveVersionNumber = 0;
   bool UpdateRunning = false;
+  // A request from outside to end the program came while an update ran; the
+  // update's ending ends the program.
+  bool EndRequested = false;
 };
 
 // Asks the application to terminate, then releases the ASPI manager if it is loaded.
 void EndProgram(Program& program);
+
+// A request from outside to end the program (SIGTERM, the end of the session),
+// on the program's thread: EndProgram, the way the windows end it; while an
+// update runs, not before its ending, since nothing may release the ASPI
+// manager under a running sequence.
+void EndOnRequest(Program& program);
 
 // PackageLetter, PackageSecondChar and PackageVersionNumber from the package's
 // version text: the first two upper-cased (ASCII letters only), the number from

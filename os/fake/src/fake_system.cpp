@@ -17,13 +17,22 @@ class FakeInstanceMarker : public InstanceMarker {
   FakeSystem& system_;
 };
 
-class FakeSleepInhibitor : public SleepInhibitor {
+class FakeShutdownInhibitor : public ShutdownInhibitor {
  public:
-  explicit FakeSleepInhibitor(FakeSystem& system) : system_(system) { ++system_.sleep_inhibitors_held; }
-  ~FakeSleepInhibitor() override {
-    --system_.sleep_inhibitors_held;
-    ++system_.sleep_inhibitors_released;
+  explicit FakeShutdownInhibitor(FakeSystem& system) : system_(system) { ++system_.shutdown_inhibitors_held; }
+  ~FakeShutdownInhibitor() override {
+    --system_.shutdown_inhibitors_held;
+    ++system_.shutdown_inhibitors_released;
   }
+
+ private:
+  FakeSystem& system_;
+};
+
+class FakeTerminationWatch : public TerminationWatch {
+ public:
+  explicit FakeTerminationWatch(FakeSystem& system) : system_(system) {}
+  ~FakeTerminationWatch() override { system_.on_termination_request = nullptr; }
 
  private:
   FakeSystem& system_;
@@ -99,10 +108,15 @@ bool FakeSystem::RequestRestart() {
   return restart_result;
 }
 
-std::unique_ptr<SleepInhibitor> FakeSystem::InhibitSleep(std::string_view why) {
-  sleep_inhibitions.emplace_back(why);
-  if (!can_inhibit_sleep) return nullptr;
-  return std::make_unique<FakeSleepInhibitor>(*this);
+std::unique_ptr<ShutdownInhibitor> FakeSystem::InhibitShutdown(std::string_view why) {
+  shutdown_inhibitions.emplace_back(why);
+  if (!can_inhibit_shutdown) return nullptr;
+  return std::make_unique<FakeShutdownInhibitor>(*this);
+}
+
+std::unique_ptr<TerminationWatch> FakeSystem::WatchTermination(std::function<void()> on_request) {
+  on_termination_request = std::move(on_request);
+  return std::make_unique<FakeTerminationWatch>(*this);
 }
 
 }  // namespace os

@@ -24,11 +24,18 @@ struct VersionInfo {
 
 using LibraryHandle = void*;  // null when no library is loaded
 
-// Held while something must not be interrupted by the machine going to sleep;
-// releasing the object releases the inhibition.
-class SleepInhibitor {
+// Held while a firmware write must not be cut short: the machine neither sleeps
+// nor shuts down or restarts, and a stop request (a terminal's Ctrl-Z) does not
+// stop the program. Releasing the object ends the inhibition.
+class ShutdownInhibitor {
  public:
-  virtual ~SleepInhibitor() = default;
+  virtual ~ShutdownInhibitor() = default;
+};
+
+// Watches for requests from outside the program to end it; ends with the object.
+class TerminationWatch {
+ public:
+  virtual ~TerminationWatch() = default;
 };
 
 // Registration of this process as the running instance; ends with the object.
@@ -72,8 +79,16 @@ class System {
   virtual bool EnableShutdownPrivilege() = 0;
   virtual bool RequestRestart() = 0;
 
-  // Null when the system has no way to hold off sleep; the update goes on anyway.
-  virtual std::unique_ptr<SleepInhibitor> InhibitSleep(std::string_view why) = 0;
+  // why: a reason a person understands, for whoever asks why the machine does
+  // not go down. Null when the system has no way to hold anything off; the
+  // update goes on anyway.
+  virtual std::unique_ptr<ShutdownInhibitor> InhibitShutdown(std::string_view why) = 0;
+
+  // on_request is called from another thread for every request from outside to
+  // end the program (a signal, the end of the session); the caller hands the
+  // work on to the program's thread (ui::Application::Post). Null when the
+  // system sends no such requests.
+  virtual std::unique_ptr<TerminationWatch> WatchTermination(std::function<void()> on_request) = 0;
 };
 
 }  // namespace os

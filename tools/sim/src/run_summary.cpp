@@ -42,8 +42,8 @@ void RunSummary::AddTo(Transcript& transcript) const {
                  {{"loads", system_.load_requests}, {"releases", system_.freed_libraries.size()}});
   transcript.Add("restart", {{"requested", system_.restart_requests > 0},
                              {"shutdown_privilege_requested", system_.privilege_requests > 0}});
-  transcript.Add("sleep_inhibition", {{"requested", system_.sleep_inhibitions.size()},
-                                      {"held_at_end", system_.sleep_inhibitors_held}});
+  transcript.Add("sleep_inhibition", {{"requested", system_.shutdown_inhibitions.size()},
+                                      {"held_at_end", system_.shutdown_inhibitors_held}});
 }
 
 }  // namespace sim

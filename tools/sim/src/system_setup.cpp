@@ -45,7 +45,7 @@ void SetUpSystem(const OsSetup& setup, os::FakeSystem& system) {
   if (setup.running_instance) system.running_instance_title = app::texts::kApplicationTitle;
   system.shutdown_privilege_result = setup.shutdown_privilege;
   system.restart_result = setup.restart;
-  system.can_inhibit_sleep = setup.can_inhibit_sleep;
+  system.can_inhibit_shutdown = setup.can_inhibit_sleep;
   PlaceManager(setup, system);
 }
 

@@ -88,14 +88,16 @@ MessageAnswer HeadlessBackend::ShowMessageBox(Application& app, const MessageBox
   return record.answer;
 }
 
+// Only forms are entered in the order: only they report Shown.
+Form* HeadlessBackend::ActiveForm() const { return static_cast<Form*>(activation_.Front()); }
+
 void HeadlessBackend::ControlChanged(Control& control, Property property) {
-  // Only forms report Shown.
-  if (property == Property::Shown) activation_.ShownChanged(static_cast<Form&>(control));
+  if (property == Property::Shown) activation_.ShownChanged(&control, control.Visible());
   if (observer_ != nullptr) observer_->ControlChanged(control, property);
 }
 
 void HeadlessBackend::ControlDestroyed(Control& control) {
-  activation_.Left(control);
+  activation_.Left(&control);
   if (observer_ != nullptr) observer_->ControlDestroyed(control);
 }
 

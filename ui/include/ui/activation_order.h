@@ -1,27 +1,35 @@
-// Which visible form the user met last: a backend brings it forward when a later
-// start of the program asks for the running one.
+// Which window that is up the user met last: a backend brings it forward when a
+// later start of the program asks for the running one, and places message boxes
+// over it. Window is whatever the backend names windows by (a pointer, an id);
+// Window{} is none.
 #pragma once
 
 #include <vector>
 
 namespace ui {
 
-class Control;
-class Form;
-
+template <class Window>
 class ActivationOrder {
  public:
-  // The form was activated.
-  void Activated(Form& form);
-  // The form was shown (and so activated) or hidden.
-  void ShownChanged(Form& form);
-  // The form was hidden or destroyed.
-  void Left(const Control& form);
-  // The most recently activated form that is still up; null when none is.
-  Form* Front() const;
+  void Activated(Window window) {
+    Left(window);
+    windows_.push_back(window);
+  }
+  // Showing a window activates it; hiding it takes it out.
+  void ShownChanged(Window window, bool shown) {
+    if (shown) {
+      Activated(window);
+    } else {
+      Left(window);
+    }
+  }
+  // The window was hidden or destroyed.
+  void Left(Window window) { std::erase(windows_, window); }
+  // The most recently activated window still up; Window{} when none is.
+  Window Front() const { return windows_.empty() ? Window{} : windows_.back(); }
 
  private:
-  std::vector<Form*> forms_;  // least recent first
+  std::vector<Window> windows_;  // least recent first
 };
 
 }  // namespace ui

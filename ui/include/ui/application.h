@@ -60,6 +60,8 @@ class Application {
   // Thread-safe: work runs on the program's thread at the next dispatch.
   void Post(std::function<void()> work);
   void BringToFront();
+  // Thread-safe: a later start of the program asks for this one (Backend::RequestFront).
+  void RequestFront();
 
  private:
   void Adopt(std::unique_ptr<Form> form);

@@ -35,6 +35,12 @@ class Backend {
   // The most recently active window (form or message box) to the front,
   // restored first when minimised.
   virtual void BringToFront(Application& app) = 0;
+  // Thread-safe: BringToFront as soon as the backend can. By default at the
+  // program's next dispatch; a backend whose windows have a thread of their own
+  // does it at once, even while the program's thread is busy.
+  virtual void RequestFront(Application& app) {
+    Post([this, &app] { BringToFront(app); });
+  }
 };
 
 }  // namespace ui

@@ -1,22 +1,28 @@
-// The window of a form. The window system's close request goes to Form::Close,
-// so OnCloseQuery and OnClose decide; only the program hides the window.
+// The window of a form. The window system's close request goes to the program,
+// which decides (OnCloseQuery, OnClose); only the program hides the window.
 #pragma once
 
 #include <QWidget>
 #include <functional>
 
-#include "ui/form.h"
+#include "ui/threaded/control_state.h"
+#include "ui/threaded/sides.h"
 
 namespace ui::qt {
 
 class FormWindow : public QWidget {
  public:
-  using ActivatedHook = std::function<void(Form&)>;
+  using ActivatedHook = std::function<void(threaded::ControlId)>;
 
-  FormWindow(Form& form, ActivatedHook on_activated);
+  FormWindow(threaded::ControlId id, const threaded::ControlState& state, threaded::ProgramSide& program,
+             ActivatedHook on_activated);
 
-  // Size, border and title-bar buttons as the form says.
-  void ApplyFrame();
+  // The form's latest values; the Apply calls below draw them.
+  void SetState(const threaded::ControlState& state) { state_ = state; }
+  // Client size, and the designed position of a poDesigned form.
+  void ApplyGeometry();
+  // The title-bar buttons, changed without taking the window down.
+  void ApplyBorderIcons();
   // Shows or hides the window; the first showing places it as designed.
   void ApplyShown();
   void ApplyMinimized();
@@ -28,7 +34,9 @@ class FormWindow : public QWidget {
  private:
   void Place();
 
-  Form& form_;
+  threaded::ControlId id_;
+  threaded::ControlState state_;
+  threaded::ProgramSide& program_;
   ActivatedHook on_activated_;
   bool placed_ = false;
 };

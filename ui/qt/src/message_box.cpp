@@ -1,6 +1,7 @@
 #include "message_box.h"
 
-#include <QMessageBox>
+#include <memory>
+#include <utility>
 
 #include "text.h"
 
@@ -32,10 +33,24 @@ MessageAnswer AnswerFor(MessageButtons buttons, int result) {
 
 }  // namespace
 
-MessageAnswer ShowQtMessageBox(const MessageBoxRequest& request, const QString& title, QWidget* parent) {
-  QMessageBox box(QtIcon(request.icon), title, ToQt(request.text), QtButtons(request.buttons), parent);
-  box.setTextFormat(Qt::PlainText);
-  return AnswerFor(request.buttons, box.exec());
+QMessageBox* ShowQtMessageBox(const MessageBoxRequest& request, QWidget* parent,
+                              std::function<void(MessageAnswer)> answered) {
+  auto* box = new QMessageBox(QtIcon(request.icon), ToQt(request.title.value_or(std::string())),
+                              ToQt(request.text), QtButtons(request.buttons), parent);
+  box->setTextFormat(Qt::PlainText);
+  box->setWindowModality(Qt::ApplicationModal);
+  // Answered once: by a button, by closing the box, or as closed when it goes away unanswered.
+  auto answer_once = std::make_shared<std::function<void(MessageAnswer)>>(std::move(answered));
+  const MessageButtons buttons = request.buttons;
+  QObject::connect(box, &QDialog::finished, box, [box, answer_once, buttons](int result) {
+    std::exchange(*answer_once, nullptr)(AnswerFor(buttons, result));
+    box->deleteLater();
+  });
+  QObject::connect(box, &QObject::destroyed, [answer_once, buttons] {
+    if (*answer_once) std::exchange(*answer_once, nullptr)(AnswerFor(buttons, QMessageBox::NoButton));
+  });
+  box->show();
+  return box;
 }
 
 }  // namespace ui::qt

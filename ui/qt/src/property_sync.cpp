@@ -15,11 +15,12 @@
 #include "form_window.h"
 #include "panel_frame.h"
 #include "text.h"
-#include "ui/controls.h"
-#include "ui/form.h"
 
 namespace ui::qt {
 namespace {
+
+using threaded::ControlKind;
+using threaded::ControlState;
 
 constexpr Property kLastProperty = Property::WindowState;
 
@@ -46,14 +47,13 @@ void ApplyColor(QWidget& widget, Color color) {
 }
 
 // Tab stops for the controls that take the keyboard focus; clicking still focuses.
-void ApplyTabStop(const Control& control, QWidget& widget) {
-  widget.setFocusPolicy(control.TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+void ApplyTabStop(const ControlState& state, QWidget& widget) {
+  widget.setFocusPolicy(state.tab_stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-void PlaceChild(Control& control, QWidget& widget) {
-  const Bounds& bounds = control.GetBounds();
-  const auto* label = dynamic_cast<const Label*>(&control);
-  if (label != nullptr && label->AutoSize()) {
+void PlaceChild(const ControlState& state, QWidget& widget) {
+  const Bounds& bounds = state.bounds;
+  if (state.kind == ControlKind::kLabel && state.auto_size) {
     widget.adjustSize();
     widget.move(bounds.left, bounds.top);
   } else {
@@ -61,22 +61,23 @@ void PlaceChild(Control& control, QWidget& widget) {
   }
 }
 
-void ApplyCommon(Control& control, QWidget& widget, Property property) {
+void ApplyCommon(const ControlState& state, QWidget& widget, Property property) {
+  const bool child = state.kind != ControlKind::kForm;
   switch (property) {
     case Property::Bounds:
-      if (control.Parent() != nullptr) PlaceChild(control, widget);
+      if (child) PlaceChild(state, widget);
       break;
     case Property::Visible:
-      if (control.Parent() != nullptr) widget.setVisible(control.Visible());
+      if (child) widget.setVisible(state.visible);
       break;
     case Property::Enabled:
-      widget.setEnabled(control.Enabled());
+      widget.setEnabled(state.enabled);
       break;
     case Property::Font:
-      widget.setFont(QtFont(control.EffectiveFont()));
+      widget.setFont(QtFont(state.font));
       break;
     case Property::Color:
-      ApplyColor(widget, control.GetColor());
+      ApplyColor(widget, state.color);
       break;
     case Property::Focus:
       widget.setFocus(Qt::OtherFocusReason);
@@ -86,16 +87,19 @@ void ApplyCommon(Control& control, QWidget& widget, Property property) {
   }
 }
 
-void ApplyForm(FormWindow& window, Form& form, Property property) {
+void ApplyForm(FormWindow& window, const ControlState& state, Property property) {
+  window.SetState(state);
   switch (property) {
     case Property::Caption:
-      window.setWindowTitle(ToQt(form.Caption()));
+      window.setWindowTitle(ToQt(state.text));
       break;
     case Property::Bounds:
     case Property::BorderStyle:
-    case Property::BorderIcons:
     case Property::ScreenPosition:
-      window.ApplyFrame();
+      window.ApplyGeometry();
+      break;
+    case Property::BorderIcons:
+      window.ApplyBorderIcons();
       break;
     case Property::Shown:
       window.ApplyShown();
@@ -108,99 +112,106 @@ void ApplyForm(FormWindow& window, Form& form, Property property) {
   }
 }
 
-void ApplyButton(QPushButton& widget, const Button& button, Property property) {
-  if (property == Property::Caption) widget.setText(ToQt(button.Caption()));
-  if (property == Property::TabStop) ApplyTabStop(button, widget);
+void ApplyButton(QPushButton& widget, const ControlState& state, Property property) {
+  if (property == Property::Caption) widget.setText(ToQt(state.text));
+  if (property == Property::TabStop) ApplyTabStop(state, widget);
 }
 
-void ApplyLabel(QLabel& widget, Label& label, Property property) {
-  if (property == Property::Caption) widget.setText(ToQt(label.Caption()));
+void ApplyLabel(QLabel& widget, const ControlState& state, Property property) {
+  if (property == Property::Caption) widget.setText(ToQt(state.text));
   // The size of an auto-sized label follows its text and font.
   if (property == Property::Caption || property == Property::Font || property == Property::AutoSize) {
-    PlaceChild(label, widget);
+    PlaceChild(state, widget);
   }
 }
 
-void ApplyEdit(QLineEdit& widget, const Edit& edit, Property property) {
-  if (property == Property::Caption && widget.text() != ToQt(edit.Text())) {
-    widget.setText(ToQt(edit.Text()));
-  }
-  if (property == Property::ReadOnly) widget.setReadOnly(edit.ReadOnly());
-  if (property == Property::TabStop) ApplyTabStop(edit, widget);
+void ApplyEdit(QLineEdit& widget, const ControlState& state, Property property) {
+  if (property == Property::Caption && widget.text() != ToQt(state.text)) widget.setText(ToQt(state.text));
+  if (property == Property::ReadOnly) widget.setReadOnly(state.read_only);
+  if (property == Property::TabStop) ApplyTabStop(state, widget);
 }
 
-void ApplyComboBox(QComboBox& widget, const ComboBox& combo, Property property) {
+void ApplyComboBox(QComboBox& widget, const ControlState& state, Property property) {
   const QSignalBlocker quiet(widget);
   if (property == Property::Items) {
     widget.clear();
-    for (const std::string& item : combo.Items()) widget.addItem(ToQt(item));
+    for (const std::string& item : state.items) widget.addItem(ToQt(item));
   }
-  if (property == Property::Items || property == Property::ItemIndex) {
-    widget.setCurrentIndex(combo.ItemIndex());
-  }
-  if (property == Property::Style) widget.setEditable(combo.Style() == csDropDown);
-  if (property == Property::TabStop) ApplyTabStop(combo, widget);
+  if (property == Property::Items || property == Property::ItemIndex) widget.setCurrentIndex(state.item_index);
+  if (property == Property::Style) widget.setEditable(state.combo_style == csDropDown);
+  if (property == Property::TabStop) ApplyTabStop(state, widget);
 }
 
 Qt::ScrollBarPolicy Policy(bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; }
 
-void ApplyMemo(QPlainTextEdit& widget, const Memo& memo, Property property) {
+void ApplyMemo(QPlainTextEdit& widget, const ControlState& state, Property property) {
   const QSignalBlocker quiet(widget);
-  if (property == Property::Lines && widget.toPlainText() != JoinLines(memo.Lines())) {
-    widget.setPlainText(JoinLines(memo.Lines()));
+  if (property == Property::Lines && widget.toPlainText() != JoinLines(state.lines)) {
+    widget.setPlainText(JoinLines(state.lines));
   }
   if (property == Property::WordWrap) {
-    widget.setLineWrapMode(memo.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    widget.setLineWrapMode(state.word_wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   }
   if (property == Property::ScrollBars) {
-    const ScrollBars bars = memo.GetScrollBars();
+    const ScrollBars bars = state.scroll_bars;
     widget.setVerticalScrollBarPolicy(Policy(bars == ssVertical || bars == ssBoth));
     widget.setHorizontalScrollBarPolicy(Policy(bars == ssHorizontal || bars == ssBoth));
   }
-  if (property == Property::ReadOnly) widget.setReadOnly(memo.ReadOnly());
-  if (property == Property::TabStop) ApplyTabStop(memo, widget);
+  if (property == Property::ReadOnly) widget.setReadOnly(state.read_only);
+  if (property == Property::TabStop) ApplyTabStop(state, widget);
 }
 
 // The bar shows the position clamped to the range; the control keeps it as given.
-void ApplyProgressBar(QProgressBar& widget, const ProgressBar& bar, Property property) {
+void ApplyProgressBar(QProgressBar& widget, const ControlState& state, Property property) {
   if (property != Property::Range && property != Property::Position) return;
-  const int min = bar.Min();
-  const int max = std::max(bar.Min(), bar.Max());
+  const int min = state.min;
+  const int max = std::max(state.min, state.max);
   widget.setRange(min, max);
-  widget.setValue(std::clamp(bar.Position(), min, max));
+  widget.setValue(std::clamp(state.position, min, max));
 }
 
-void ApplyPanel(PanelFrame& widget, const Panel& panel, Property property) {
-  if (property == Property::Caption) widget.SetCaption(ToQt(panel.Caption()));
+void ApplyPanel(PanelFrame& widget, const ControlState& state, Property property) {
+  if (property == Property::Caption) widget.SetCaption(ToQt(state.text));
 }
 
-// Applies when the widget and the control are of the given kinds.
-template <class W, class C>
-void ApplyIf(QWidget& widget, Control& control, Property property, void (*apply)(W&, C&, Property)) {
-  auto* typed_widget = dynamic_cast<W*>(&widget);
-  auto* typed_control = dynamic_cast<C*>(&control);
-  if (typed_widget != nullptr && typed_control != nullptr) apply(*typed_widget, *typed_control, property);
+// Applies when the widget is of the kind the control's kind is drawn with.
+template <class W>
+void ApplyAs(QWidget& widget, const ControlState& state, Property property,
+             void (*apply)(W&, const ControlState&, Property)) {
+  if (auto* typed = dynamic_cast<W*>(&widget)) apply(*typed, state, property);
 }
 
 }  // namespace
 
-void ApplyProperty(Control& control, QWidget& widget, Property property) {
-  ApplyCommon(control, widget, property);
-  ApplyIf<FormWindow, Form>(widget, control, property, &ApplyForm);
-  ApplyIf<QPushButton, const Button>(widget, control, property, &ApplyButton);
-  ApplyIf<QLabel, Label>(widget, control, property, &ApplyLabel);
-  ApplyIf<PanelFrame, const Panel>(widget, control, property, &ApplyPanel);
-  ApplyIf<QLineEdit, const Edit>(widget, control, property, &ApplyEdit);
-  ApplyIf<QComboBox, const ComboBox>(widget, control, property, &ApplyComboBox);
-  ApplyIf<QPlainTextEdit, const Memo>(widget, control, property, &ApplyMemo);
-  ApplyIf<QProgressBar, const ProgressBar>(widget, control, property, &ApplyProgressBar);
+void ApplyProperty(const ControlState& state, QWidget& widget, Property property) {
+  ApplyCommon(state, widget, property);
+  switch (state.kind) {
+    case ControlKind::kForm:
+      return ApplyAs<FormWindow>(widget, state, property, &ApplyForm);
+    case ControlKind::kButton:
+      return ApplyAs<QPushButton>(widget, state, property, &ApplyButton);
+    case ControlKind::kLabel:
+      return ApplyAs<QLabel>(widget, state, property, &ApplyLabel);
+    case ControlKind::kPanel:
+      return ApplyAs<PanelFrame>(widget, state, property, &ApplyPanel);
+    case ControlKind::kEdit:
+      return ApplyAs<QLineEdit>(widget, state, property, &ApplyEdit);
+    case ControlKind::kComboBox:
+      return ApplyAs<QComboBox>(widget, state, property, &ApplyComboBox);
+    case ControlKind::kMemo:
+      return ApplyAs<QPlainTextEdit>(widget, state, property, &ApplyMemo);
+    case ControlKind::kProgressBar:
+      return ApplyAs<QProgressBar>(widget, state, property, &ApplyProgressBar);
+    case ControlKind::kOther:
+      return;
+  }
 }
 
-void ApplyAll(Control& control, QWidget& widget) {
+void ApplyAll(const ControlState& state, QWidget& widget) {
   for (int property = 0; property <= static_cast<int>(kLastProperty); ++property) {
     const auto which = static_cast<Property>(property);
     // Focus is the program's to give, and a form shows only when told.
-    if (which != Property::Focus && which != Property::Shown) ApplyProperty(control, widget, which);
+    if (which != Property::Focus && which != Property::Shown) ApplyProperty(state, widget, which);
   }
 }
 

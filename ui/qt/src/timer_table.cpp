@@ -4,42 +4,36 @@
 #include <algorithm>
 #include <climits>
 
-#include "ui/application.h"
-
 namespace ui::qt {
 
-TimerTable::TimerTable() { owner_.setParent(QCoreApplication::instance()); }
-
-QTimer& TimerTable::Get(Timer& timer) {
-  if (const auto it = timers_.find(&timer); it != timers_.end()) return *it->second;
-  auto* qtimer = new QTimer(&owner_);
-  qtimer->setTimerType(Qt::PreciseTimer);
-  QObject::connect(qtimer, &QTimer::timeout, qtimer,
-                   [&timer] { timer.App().Dispatch([&timer] { timer.Fire(); }); });
-  timers_.emplace(&timer, qtimer);
-  return *qtimer;
-}
-
-void TimerTable::Changed(Timer& timer) {
-  QTimer& qtimer = Get(timer);
-  qtimer.setObjectName(QString::fromStdString(timer.Name()));
+void TimerTable::Set(const threaded::TimerSet& set, threaded::ProgramSide& program) {
+  QTimer*& timer = timers_[set.id];
+  if (timer == nullptr) {
+    timer = new QTimer(QCoreApplication::instance());
+    timer->setTimerType(Qt::PreciseTimer);
+  }
+  timer->setObjectName(QString::fromStdString(set.name));
+  QObject::disconnect(timer, &QTimer::timeout, nullptr, nullptr);
+  QObject::connect(timer, &QTimer::timeout, timer,
+                   [&program, id = set.id, generation = set.generation] { program.Ticked(id, generation); });
   // An interval of 0 would make a QTimer fire whenever the loop is idle.
-  if (timer.Enabled() && timer.Interval() > 0) {
-    qtimer.start(static_cast<int>(std::min<std::uint32_t>(timer.Interval(), INT_MAX)));
+  if (set.enabled && set.interval_ms > 0) {
+    timer->start(static_cast<int>(std::min<std::uint32_t>(set.interval_ms, INT_MAX)));
   } else {
-    qtimer.stop();
+    timer->stop();
   }
 }
 
-void TimerTable::Destroyed(Timer& timer) {
-  const auto it = timers_.find(&timer);
-  if (it == timers_.end()) return;
-  QTimer* qtimer = it->second;
-  timers_.erase(it);
-  qtimer->stop();
-  qtimer->disconnect();
-  // The timer may be going away inside its own tick; Qt deletes the QTimer later.
-  qtimer->deleteLater();
+void TimerTable::Remove(threaded::TimerId id) {
+  const auto found = timers_.find(id);
+  if (found == timers_.end()) return;
+  delete found->second;
+  timers_.erase(found);
+}
+
+void TimerTable::Clear() {
+  for (auto& [id, timer] : timers_) delete timer;
+  timers_.clear();
 }
 
 }  // namespace ui::qt

@@ -1,30 +1,30 @@
-// A QTimer for each Timer of the program.
+// A QTimer on the GUI thread for each timer of the program; its ticks go to the
+// program thread, which runs them where it dispatches.
 #pragma once
 
 #include <QObject>
 #include <QTimer>
 #include <unordered_map>
 
-#include "ui/timer.h"
+#include "ui/threaded/sides.h"
 
 namespace ui::qt {
 
 class TimerTable {
  public:
-  TimerTable();
+  TimerTable() = default;
+  ~TimerTable() { Clear(); }
   TimerTable(const TimerTable&) = delete;
   TimerTable& operator=(const TimerTable&) = delete;
 
-  // Starts a new period when the timer is enabled (the program reports no change
-  // for enabling an enabled timer, so its period keeps running), stops it otherwise.
-  void Changed(Timer& timer);
-  void Destroyed(Timer& timer);
+  // Starts a new period when enabled with an interval, stops the timer otherwise.
+  // Its ticks go to program, which must outlive the timer.
+  void Set(const threaded::TimerSet& set, threaded::ProgramSide& program);
+  void Remove(threaded::TimerId id);
+  void Clear();
 
  private:
-  QTimer& Get(Timer& timer);
-
-  QObject owner_;  // parent of the QTimers, under the application object
-  std::unordered_map<const Timer*, QTimer*> timers_;
+  std::unordered_map<threaded::TimerId, QTimer*> timers_;
 };
 
 }  // namespace ui::qt

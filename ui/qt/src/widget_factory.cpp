@@ -10,63 +10,57 @@
 #include "click_filter.h"
 #include "panel_frame.h"
 #include "text.h"
-#include "ui/application.h"
-#include "ui/controls.h"
 
 namespace ui::qt {
 namespace {
 
-// The user's input runs the program's handlers the way every event does.
-void Deliver(Control& control, std::function<void()> input) { control.App().Dispatch(input); }
+using threaded::ControlId;
+using threaded::ProgramSide;
 
-void ForwardClicks(Control& control, QWidget& widget) {
-  OnClick(widget, [&control] { Deliver(control, [&control] { control.UserClick(); }); });
+void ForwardClicks(QWidget& widget, ControlId id, ProgramSide& program) {
+  OnClick(widget, [id, &program] { program.Clicked(id); });
 }
 
-QWidget* NewButton(Button& button, QWidget* parent) {
+QWidget* NewButton(QWidget* parent, ControlId id, ProgramSide& program) {
   auto* widget = new QPushButton(parent);
   // Enter must not press a button: none is the default one.
   widget->setAutoDefault(false);
   widget->setDefault(false);
-  QObject::connect(widget, &QPushButton::clicked, widget,
-                   [&button] { Deliver(button, [&button] { button.UserClick(); }); });
+  QObject::connect(widget, &QPushButton::clicked, widget, [id, &program] { program.Clicked(id); });
   return widget;
 }
 
-QWidget* NewLabel(Label& label, QWidget* parent) {
+QWidget* NewLabel(QWidget* parent, ControlId id, ProgramSide& program) {
   auto* widget = new QLabel(parent);
   widget->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   widget->setWordWrap(false);
-  ForwardClicks(label, *widget);
+  ForwardClicks(*widget, id, program);
   return widget;
 }
 
-QWidget* NewPanel(Panel& panel, QWidget* parent) {
+QWidget* NewPanel(QWidget* parent, ControlId id, ProgramSide& program) {
   auto* widget = new PanelFrame(parent);
-  ForwardClicks(panel, *widget);
+  ForwardClicks(*widget, id, program);
   return widget;
 }
 
-QWidget* NewEdit(Edit& edit, QWidget* parent) {
+QWidget* NewEdit(QWidget* parent, ControlId id, ProgramSide& program) {
   auto* widget = new QLineEdit(parent);
-  ForwardClicks(edit, *widget);
+  ForwardClicks(*widget, id, program);
   return widget;
 }
 
-QWidget* NewComboBox(ComboBox& combo, QWidget* parent) {
+QWidget* NewComboBox(QWidget* parent, ControlId id, ProgramSide& program) {
   auto* widget = new QComboBox(parent);
-  QObject::connect(widget, &QComboBox::activated, widget, [&combo](int index) {
-    Deliver(combo, [&combo, index] { combo.UserSelect(index); });
-  });
+  QObject::connect(widget, &QComboBox::activated, widget, [id, &program](int index) { program.Selected(id, index); });
   return widget;
 }
 
-QWidget* NewMemo(Memo& memo, QWidget* parent) {
+QWidget* NewMemo(QWidget* parent, ControlId id, ProgramSide& program) {
   auto* widget = new QPlainTextEdit(parent);
   widget->setTabChangesFocus(true);
-  QObject::connect(widget, &QPlainTextEdit::textChanged, widget, [&memo, widget] {
-    Deliver(memo, [&memo, widget] { memo.UserSetLines(SplitLines(widget->toPlainText())); });
-  });
+  QObject::connect(widget, &QPlainTextEdit::textChanged, widget,
+                   [id, &program, widget] { program.LinesEdited(id, SplitLines(widget->toPlainText())); });
   return widget;
 }
 
@@ -78,15 +72,28 @@ QWidget* NewProgressBar(QWidget* parent) {
 
 }  // namespace
 
-QWidget* CreateWidget(Control& control, QWidget* parent, const FormWindow::ActivatedHook& on_activated) {
-  if (auto* form = dynamic_cast<Form*>(&control)) return new FormWindow(*form, on_activated);
-  if (auto* button = dynamic_cast<Button*>(&control)) return NewButton(*button, parent);
-  if (auto* label = dynamic_cast<Label*>(&control)) return NewLabel(*label, parent);
-  if (auto* panel = dynamic_cast<Panel*>(&control)) return NewPanel(*panel, parent);
-  if (auto* edit = dynamic_cast<Edit*>(&control)) return NewEdit(*edit, parent);
-  if (auto* combo = dynamic_cast<ComboBox*>(&control)) return NewComboBox(*combo, parent);
-  if (auto* memo = dynamic_cast<Memo*>(&control)) return NewMemo(*memo, parent);
-  if (dynamic_cast<ProgressBar*>(&control) != nullptr) return NewProgressBar(parent);
+QWidget* CreateWidget(ControlId id, const threaded::ControlState& state, QWidget* parent, ProgramSide& program,
+                      const FormWindow::ActivatedHook& on_activated) {
+  switch (state.kind) {
+    case threaded::ControlKind::kForm:
+      return new FormWindow(id, state, program, on_activated);
+    case threaded::ControlKind::kButton:
+      return NewButton(parent, id, program);
+    case threaded::ControlKind::kLabel:
+      return NewLabel(parent, id, program);
+    case threaded::ControlKind::kPanel:
+      return NewPanel(parent, id, program);
+    case threaded::ControlKind::kEdit:
+      return NewEdit(parent, id, program);
+    case threaded::ControlKind::kComboBox:
+      return NewComboBox(parent, id, program);
+    case threaded::ControlKind::kMemo:
+      return NewMemo(parent, id, program);
+    case threaded::ControlKind::kProgressBar:
+      return NewProgressBar(parent);
+    case threaded::ControlKind::kOther:
+      break;
+  }
   return new QWidget(parent);
 }
 

@@ -1,40 +1,35 @@
-// Which widget draws which control. Widgets are made when a control first changes
-// or its form is first shown, in the order the controls were constructed, so that
-// later siblings lie above earlier ones as in the design.
+// Which widget draws which control.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <unordered_map>
 
-#include "form_window.h"
-#include "ui/control.h"
+#include "ui/threaded/control_state.h"
 
 namespace ui::qt {
 
 class WidgetTable {
  public:
-  explicit WidgetTable(FormWindow::ActivatedHook on_activated);
-  ~WidgetTable();
+  WidgetTable() = default;
+  ~WidgetTable() { Clear(); }
   WidgetTable(const WidgetTable&) = delete;
   WidgetTable& operator=(const WidgetTable&) = delete;
 
-  // Null when the control has no widget (yet).
-  QWidget* Find(const Control& control) const;
-  Control* ControlOf(const QWidget* widget) const;
+  // Null when the control has no widget.
+  QWidget* Find(threaded::ControlId id) const;
+  // 0 for a widget that draws no control.
+  threaded::ControlId IdOf(const QWidget* widget) const;
 
-  void Changed(Control& control, Property property);
-  void Destroyed(Control& control);
+  void Add(threaded::ControlId id, QWidget* widget);
+  // Deletes the control's widget (and with it those of children still left).
+  void Remove(threaded::ControlId id);
+  // Deletes every window left.
+  void Clear();
 
  private:
-  QWidget& Get(Control& control);
-  void MakeTree(Control& control);
-  void ApplyToTree(Control& control, Property property);
-  void ApplyTabOrder(Form& form);
-
-  FormWindow::ActivatedHook on_activated_;
-  std::unordered_map<const Control*, QPointer<QWidget>> widgets_;
-  std::unordered_map<const QWidget*, Control*> controls_;
+  std::unordered_map<threaded::ControlId, QPointer<QWidget>> widgets_;
+  std::unordered_map<const QWidget*, threaded::ControlId> ids_;
 };
 
 }  // namespace ui::qt

@@ -33,7 +33,7 @@ class FakeSystem : public System {
   std::optional<std::string> running_instance_title;
   bool shutdown_privilege_result = true;
   bool restart_result = true;
-  bool can_inhibit_sleep = true;
+  bool can_inhibit_shutdown = true;
 
   // Makes a library loadable by exactly this path (and the file exist). Any
   // function pointer can be passed in as a symbol; see Symbol().
@@ -55,9 +55,10 @@ class FakeSystem : public System {
   std::function<void()> on_activate;             // kept from MarkRunningInstance
   int privilege_requests = 0;
   int restart_requests = 0;
-  std::vector<std::string> sleep_inhibitions;  // the reason of every inhibitor handed out
-  int sleep_inhibitors_held = 0;               // handed out and not yet released
-  int sleep_inhibitors_released = 0;
+  std::vector<std::string> shutdown_inhibitions;  // the reason of every inhibitor handed out
+  int shutdown_inhibitors_held = 0;               // handed out and not yet released
+  int shutdown_inhibitors_released = 0;
+  std::function<void()> on_termination_request;   // kept from WatchTermination while it watches
 
   // --- os::System ---
   VersionInfo GetVersion() override { return version; }
@@ -80,7 +81,9 @@ class FakeSystem : public System {
   bool RequestRestart() override;
 
   // The inhibitors handed out record their release here: the fake must outlive them.
-  std::unique_ptr<SleepInhibitor> InhibitSleep(std::string_view why) override;
+  std::unique_ptr<ShutdownInhibitor> InhibitShutdown(std::string_view why) override;
+  // Call on_termination_request to send a request; the watch must not outlive the fake.
+  std::unique_ptr<TerminationWatch> WatchTermination(std::function<void()> on_request) override;
 
  private:
   struct Library {

@@ -36,14 +36,29 @@ class LinuxSystem : public System {
                                                       std::function<void()> on_activate) override;
 
   // Through the login manager on the system bus: whether it lets this user reboot
-  // ("yes" or "challenge"), and an immediate reboot. False when it cannot be
-  // reached or refuses.
+  // ("yes" or "challenge"), and an immediate reboot, interactive where it answers
+  // "challenge" so that the system's authentication agent can ask the user.
+  // False when it cannot be reached or refuses.
   bool EnableShutdownPrivilege() override;
   bool RequestRestart() override;
 
-  // A "sleep" lock of the login manager, held while the inhibitor lives; null
-  // where there is no login manager.
-  std::unique_ptr<SleepInhibitor> InhibitSleep(std::string_view why) override;
+  // A "block" lock of the login manager on shutdown, sleep, restart and the keys
+  // that cause them, with the program's name and why, where there is a login
+  // manager; and, while it lives, a SIGTSTP is dropped instead of stopping the
+  // program. Never null.
+  std::unique_ptr<ShutdownInhibitor> InhibitShutdown(std::string_view why) override;
+
+  // SIGTERM, SIGHUP, SIGINT and SIGQUIT, taken by a thread of the watch; SIGTSTP
+  // stops the program as usual unless an inhibitor lives. Only the signals that
+  // BlockTerminationSignals blocked are watched; null when it blocked none.
+  std::unique_ptr<TerminationWatch> WatchTermination(std::function<void()> on_request) override;
 };
+
+// Blocks SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGTSTP in the calling thread and
+// so in every thread it starts from then on: call it first in main, before any
+// other thread exists, so that these signals reach only the watch and never
+// interrupt a thread in the middle of a drive command. A signal the program was
+// started with ignored (the launcher's INT and HUP, nohup) stays ignored.
+void BlockTerminationSignals();
 
 }  // namespace os

@@ -1,5 +1,5 @@
 // The seam between the manager and the kernel: one open device that executes one
-// SCSI command at a time. SG_IO implements it for real drives; tests replay
+// SCSI command at a time. The sg driver implements it for real drives; tests replay
 // recorded answers through it.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Real drives: the kernel's SG_IO interface on /dev/sg* nodes.
+// Real drives: the kernel's sg driver on /dev/sg* nodes.
 #pragma once
 
 #include "aspi/sgio/pass_through.h"

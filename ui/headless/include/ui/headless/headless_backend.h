@@ -51,7 +51,7 @@ class HeadlessBackend final : public Backend {
 
   const std::vector<FrontRecord>& FrontRequests() const { return front_requests_; }
   // The most recently shown form that is still up.
-  Form* ActiveForm() const { return activation_.Front(); }
+  Form* ActiveForm() const;
 
   void ProcessMessages(Application& app) override;
   // Answered by the script; see MessageScript.
@@ -76,7 +76,7 @@ class HeadlessBackend final : public Backend {
   std::vector<MessageBoxRecord> message_boxes_;
   std::vector<MessageBoxRequest> open_boxes_;
   std::vector<FrontRecord> front_requests_;
-  ActivationOrder activation_;
+  ActivationOrder<Control*> activation_;  // forms only
   StalledHandler stalled_handler_;
   int stalls_in_a_row_ = 0;
   Observer* observer_ = nullptr;
