@@ -1,6 +1,6 @@
 // The program's state for one run: the services it works with, its two windows and
-// the values the original kept at module level. The program has one; tests make
-// fresh ones.
+// the values that start-up, identification and the update share. The program has
+// one; tests make fresh ones.
 #pragma once
 
 #include <array>
