@@ -35,7 +35,7 @@ TEST_F(CompletionTest, UnreadableIdentificationLeavesTheListAndEnds) {
   EXPECT_EQ(window->cbDrv.Items().at(0), "ZEB     DVD-RW ZD-B16   B360");
   EXPECT_EQ(system.restart_requests, 0);
   EXPECT_TRUE(system.delete_requests.empty());
-  ExpectFailureEnding(app::texts::kFlashMayError);
+  ExpectEndUpdate(app::texts::kFlashMayError);
 }
 
 TEST_F(CompletionTest, IdentificationEndsAtAZeroByte) {

@@ -158,7 +158,7 @@ TEST_P(EndlessStopTest, GivesUpBeforeTheFlash) {
   EXPECT_EQ(stops.size(), static_cast<std::size_t>(update::kStopTries));
   EXPECT_EQ(Kinds().back(), CommandKind::kStartStop);
   EXPECT_EQ(Count(CommandKind::kWriteFlashBlock), 0u);
-  ExpectFailureEnding(app::texts::kError911);
+  ExpectEndUpdate(app::texts::kError911);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, EndlessStopTest,
@@ -203,7 +203,7 @@ TEST_F(DriveWaitTest, ReadinessLoopIsBoundedAndTheIdentificationDecides) {
   EXPECT_EQ(Of(CommandKind::kTestUnitReady).size(),
             static_cast<std::size_t>(update::kReadinessTries));
   EXPECT_EQ(Kinds().back(), CommandKind::kInquiry);
-  ExpectFailureEnding(app::texts::kFlashMayError);
+  ExpectEndUpdate(app::texts::kFlashMayError);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_P(VersionGateTest, AsksOnlyBeforeAnOlderOrTheSameFirmware) {
   EXPECT_EQ(LastBox().request.icon, ui::MessageIcon::Information);
   EXPECT_THAT(Kinds(), ElementsAre(CommandKind::kReadVendorBlock, CommandKind::kWriteVendorBlock,
                                    CommandKind::kInquiry));
-  EXPECT_TRUE(CloseBoxShown());
+  ExpectMainWindowKept();
   ExpectProgramEnded();
 }
 
@@ -149,7 +149,7 @@ class ModelGateTest : public UpdateTest {
     EXPECT_THAT(Kinds(), ElementsAre(CommandKind::kReadVendorBlock, CommandKind::kWriteVendorBlock,
                                      CommandKind::kInquiry));
     EXPECT_EQ(emulator->VendorBlock(kAdapter, 0, 7)[7], 'N');
-    EXPECT_TRUE(CloseBoxShown());
+    ExpectMainWindowKept();
     ExpectProgramEnded();
   }
 };

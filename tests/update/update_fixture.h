@@ -130,7 +130,10 @@ class UpdateTest : public ::testing::Test {
 
   // Presses Update. identify runs when the update asks for the identification.
   void Click();
-  std::function<void()> identify = [this] { ++identifications; };
+  update::IdentifyCurrentDrive identify = [this] {
+    ++identifications;
+    return app::IdentificationEnd::kReady;
+  };
   int identifications = 0;
 
   // --- What happened ---
@@ -148,9 +151,16 @@ class UpdateTest : public ::testing::Test {
   // The update left the program as every ending must: terminated, library
   // released once, nothing held.
   void ExpectProgramEnded() const;
-  // A failure's ending: its message as the only box (no title, no icon, OK), the
-  // close box back, the program ended.
-  void ExpectFailureEnding(const std::string& message) const;
+  // What EndUpdate leaves of the main window: still shown, its close handler never
+  // run, the close box back.
+  void ExpectMainWindowKept() const;
+  // A failure's ending: its message as the only box (no title, no icon, OK), then
+  // EndUpdate, or CloseAndEndUpdate (the main window closed through its close
+  // handler, the close box back); the program ended.
+  void ExpectEndUpdate(const std::string& message) const;
+  void ExpectCloseAndEndUpdate(const std::string& message) const;
+
+  void ExpectFailureBox(const std::string& message) const;
 
   std::span<const std::uint8_t> Raw() const { return files.raw; }
   std::span<const std::uint8_t> Container() const { return files.container; }
