@@ -29,26 +29,6 @@ std::uint32_t StampAndSend(void* request) {
 
 }  // namespace
 
-void RecordingSystem::FreeLibrary(os::LibraryHandle library) {
-  calls.emplace_back("free");
-  FakeSystem::FreeLibrary(library);
-}
-
-bool RecordingSystem::DeleteFile(const std::string& path) {
-  calls.push_back("delete " + path);
-  return FakeSystem::DeleteFile(path);
-}
-
-bool RecordingSystem::EnableShutdownPrivilege() {
-  calls.emplace_back("privilege");
-  return FakeSystem::EnableShutdownPrivilege();
-}
-
-bool RecordingSystem::RequestRestart() {
-  calls.emplace_back("restart");
-  return FakeSystem::RequestRestart();
-}
-
 TestMainWindow::TestMainWindow(ui::Application& app, app::Program& program,
                                ui::Form& agreement_dialog)
     : ui::Form(app), Timer1(app) {

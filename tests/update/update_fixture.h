@@ -43,17 +43,6 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 }  // namespace
 
-// The fake system, with the order of the calls that matter for a restart.
-class RecordingSystem : public os::FakeSystem {
- public:
-  std::vector<std::string> calls;  // "free", "delete <path>", "privilege", "restart"
-
-  void FreeLibrary(os::LibraryHandle library) override;
-  bool DeleteFile(const std::string& path) override;
-  bool EnableShutdownPrivilege() override;
-  bool RequestRestart() override;
-};
-
 // The main window's parts the update uses. Its close handler does what the
 // program's does (close the agreement dialog, end the program), and it refuses a
 // close while an update runs.
@@ -165,7 +154,7 @@ class UpdateTest : public ::testing::Test {
   std::span<const std::uint8_t> Raw() const { return files.raw; }
   std::span<const std::uint8_t> Container() const { return files.container; }
 
-  RecordingSystem system;
+  os::FakeSystem system;
   ui::headless::HeadlessBackend backend;
   ui::Application application{backend};
   std::unique_ptr<emu::Emulator> emulator;
