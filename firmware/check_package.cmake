@@ -88,6 +88,18 @@ math(EXPR payload_length "(${l0} << 24) | (${l1} << 16) | (${l2} << 8) | ${l3}")
 math(EXPR sent_length "${payload_length} + ${container_header_size} + (${payload_length} + ${container_header_size}) % 2")
 if(sent_length GREATER ${size_of_container.bin})
   refuse(container.bin "payload length ${payload_length} (bytes 26..29) gives a container of ${sent_length} bytes as sent, more than the ${size_of_container.bin}-byte area" "container fits its area")
+else()
+  # Rule: zero after the container. The area holds one container, then zero
+  # bytes; an odd-length container is sent with the first of them.
+  math(EXPR container_length "${payload_length} + ${container_header_size}")
+  file(READ "${PACKAGE_DIR}/container.bin" behind_hex OFFSET ${container_length} HEX)
+  string(REGEX MATCH "^0+" leading_zeros "${behind_hex}")
+  string(LENGTH "${leading_zeros}" zero_digits)
+  string(LENGTH "${behind_hex}" behind_digits)
+  if(zero_digits LESS behind_digits)
+    math(EXPR first_non_zero "${container_length} + ${zero_digits} / 2")
+    refuse(container.bin "byte ${first_non_zero} is not zero: behind the ${container_length}-byte container the area holds zero bytes only" "zero after the container")
+  endif()
 endif()
 
 # Rule: B/D container magic. A package for B or D drives (the letter is

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "app/identification_outcome.h"
 #include "app/plain_message.h"
 #include "app/texts.h"
 #include "package/firmware_package.h"
@@ -45,7 +46,7 @@ constexpr std::string_view kContainerFamily = "BD";
 constexpr std::uint8_t kFirstContainerRevision = 30;
 constexpr std::uint32_t kContainerFlashSize = 0x200000;
 constexpr std::uint32_t kContainerFamilyBlockSize = 0x8000;
-constexpr std::uint32_t kContainerHeaderLength = package::kContainerHeaderSize;
+constexpr std::uint64_t kContainerHeaderLength = package::kContainerHeaderSize;
 
 // Fields of the drive's answers, as offsets into the data buffer.
 constexpr std::size_t kRawIdBaseOffset = 39;          // vendor header, 24 bits
@@ -82,11 +83,12 @@ class Identification {
         package_(program.Package),
         fields_(program.Package.Working()) {}
 
-  void Run() {
-    if (ReadVendorData() == Outcome::kDone) return;
-    if (ReadModelLetter() == Outcome::kDone) return;
-    if (SetFlashLayout() == Outcome::kDone) return;
-    CheckDeviceId();
+  IdentificationEnd Run() {
+    if (ReadVendorData() == Outcome::kGoOn && ReadModelLetter() == Outcome::kGoOn &&
+        SetFlashLayout() == Outcome::kGoOn) {
+      CheckDeviceId();
+    }
+    return end_;
   }
 
  private:
@@ -97,12 +99,14 @@ class Identification {
   // Shown when the drive refuses a vendor-unique command; the program goes on.
   Outcome Refused(const char* text) {
     ShowPlainMessage(program_.Application, text);
+    end_ = IdentificationEnd::kMessageShown;
     return Outcome::kDone;
   }
 
   Outcome EndProgramWith(const char* text) {
     ShowPlainMessage(program_.Application, text);
     EndProgram(program_);
+    end_ = IdentificationEnd::kProgramEnded;
     return Outcome::kDone;
   }
 
@@ -143,17 +147,24 @@ class Identification {
       return Outcome::kGoOn;  // layout and mode keep the package's values
     }
     if (two_mebibytes) {
-      if (package_.ContainerRecognised()) fields_.PackageMode = package::kModeContainerImage;
-      program_.ContainerPayloadLength = package_.ContainerPayloadLength();
-      // The range covers the container's header and its payload, as a 32-bit sum;
-      // the update checks it against the image before it sends anything.
-      const std::uint32_t container_end = program_.ContainerPayloadLength + kContainerHeaderLength;
-      Store({0, container_end, kContainerFamilyBlockSize});
+      SetContainerLayout();
     } else {
       fields_.PackageMode = package::kModeRawImage;
       Store({0, kContainerFlashSize, kContainerFamilyBlockSize});
     }
     return Outcome::kGoOn;
+  }
+
+  // The range covers the container's header and its payload. A length that does not
+  // fit ContainerImage (summed without wrapping) gives no layout at all, which the
+  // update refuses before anything reaches the flash.
+  void SetContainerLayout() {
+    program_.ContainerPayloadLength = package_.ContainerPayloadLength();
+    const std::uint64_t container_end =
+        std::uint64_t{program_.ContainerPayloadLength} + kContainerHeaderLength;
+    if (package::ContainerBytesSent(container_end) > package::kContainerImageSize) return;
+    if (package_.ContainerRecognised()) fields_.PackageMode = package::kModeContainerImage;
+    Store({0, static_cast<std::uint32_t>(container_end), kContainerFamilyBlockSize});
   }
 
   void Store(const FlashLayout& layout) {
@@ -173,17 +184,32 @@ class Identification {
   void CheckDeviceId() {
     if (!transport::ReadVendorBlock(transport_, vendor_block_length_, kDeviceIdBlock)) {
       Refused(texts::kNoZebCommands);
+      program_.DeviceIdCheck = IdCheckOutcome::kSkippedBlockUnreadable;
       return;
     }
+    program_.DeviceIdCheck = CompareDeviceIds();
+    if (program_.DeviceIdCheck == IdCheckOutcome::kRefused) EndProgramWith(texts::kDeviceNotAllowed);
+  }
+
+  IdCheckOutcome CompareDeviceIds() {
     const std::optional<package::IdPairs> drive = DriveIdPairs();
-    if (!drive || !package::AllPairsPresent(*drive)) return;
+    if (!drive) return IdCheckOutcome::kSkippedBlockTooShort;
+    if (!package::AllPairsPresent(*drive)) return IdCheckOutcome::kSkippedDrivePairAbsent;
     const std::optional<package::IdPairs> packaged = package_.PackageIdPairs(raw_id_base_);
-    if (!packaged || !package::AllPairsPresent(*packaged)) return;
+    if (packaged && !package::AllPairsPresent(*packaged)) {
+      return IdCheckOutcome::kSkippedPackagePairAbsent;
+    }
 
     program_.DeviceId = {(*drive)[0], (*drive)[2], (*drive)[4]};
-    const std::array<std::uint8_t, 3> package_id{(*packaged)[0], (*packaged)[2], (*packaged)[4]};
-    if (program_.DeviceId == package_id || package_.IdOverride() != 0) return;
-    EndProgramWith(texts::kDeviceNotAllowed);
+    // A base that puts the package's pairs beyond RawImage names no ID of the
+    // package: the drive's ID cannot be one the package accepts.
+    if (packaged && program_.DeviceId == IdBytes(*packaged)) return IdCheckOutcome::kAccepted;
+    if (package_.IdOverride() != 0) return IdCheckOutcome::kAcceptedByOverride;
+    return IdCheckOutcome::kRefused;
+  }
+
+  static std::array<std::uint8_t, 3> IdBytes(const package::IdPairs& pairs) {
+    return {pairs[0], pairs[2], pairs[4]};
   }
 
   Program& program_;
@@ -192,16 +218,18 @@ class Identification {
   package::WorkingFields& fields_;
   std::uint16_t vendor_block_length_ = 0;
   std::uint32_t raw_id_base_ = 0;
+  IdentificationEnd end_ = IdentificationEnd::kReady;
 };
 
 }  // namespace
 
-void IdentifyDrive(Program& program) {
+IdentificationEnd IdentifyDrive(Program& program) {
   const std::uint8_t drive = program.Transport.CurrentDrive;
   ForgetIdentification(program);
-  Identification(program).Run();
+  const IdentificationEnd end = Identification(program).Run();
   // Set once the results are complete, so that it also marks the end of a run.
   program.IdentifiedDrive = drive;
+  return end;
 }
 
 }  // namespace app

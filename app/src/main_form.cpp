@@ -115,7 +115,7 @@ void TForm1::bbFlashClick(ui::Component& /*sender*/) {
   if (program_.UpdateRunning || program_.Application.Terminated()) return;
   const update::UpdateWindow window{*this,  *program_.FlashUpdater, bbFlash, btnExit,
                                     cbDrv,  eUpdate,                ProgressBar1};
-  update::bbFlashClick(program_, window, [this] { IdentifyDrive(program_); });
+  update::bbFlashClick(program_, window, [this] { return IdentifyDrive(program_); });
 }
 
 void TForm1::btnExitClick(ui::Component& /*sender*/) {

@@ -32,6 +32,7 @@ void ForgetIdentification(Program& program) {
   program.ModelLetter = 0;
   program.ContainerPayloadLength = 0;
   program.DeviceId = {};
+  program.DeviceIdCheck = IdCheckOutcome::kNotReached;
   program.Package.ResetLayout();
 }
 

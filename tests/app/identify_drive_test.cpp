@@ -36,12 +36,14 @@ TEST_F(ProgramTest, AnotherDriveIsIdentifiedWithNothingOfTheFirst) {
     ASSERT_EQ(program.ModelLetter, 'B');
     ASSERT_EQ(program.Package.Working().PackageMode, 2);
     ASSERT_EQ(program.DeviceId, (std::array<std::uint8_t, 3>{0x5A, 0x45, 0x42}));
+    ASSERT_EQ(program.DeviceIdCheck, app::IdCheckOutcome::kAccepted);
 
     program.Transport.CurrentDrive = 1;
-    IdentifyDrive(program);
+    EXPECT_EQ(IdentifyDrive(program), app::IdentificationEnd::kMessageShown);
     EXPECT_EQ(Texts(backend.MessageBoxes()),
               std::vector<std::string>{app::texts::kNoOstraCommands});
     EXPECT_EQ(program.IdentifiedDrive, 1);
+    EXPECT_EQ(program.DeviceIdCheck, app::IdCheckOutcome::kNotReached) << "not the first drive's";
     EXPECT_EQ(program.ModelLetter, 0);
     EXPECT_EQ(program.ContainerPayloadLength, 0u);
     EXPECT_EQ(program.DeviceId, (std::array<std::uint8_t, 3>{}));
@@ -85,10 +87,11 @@ TEST_F(ProgramTest, AShortVendorBlockHasNoDeviceId) {
   Start([&](app::Program& program) {
     const std::array<std::uint8_t, 6> other_id{0x11, 0xEE, 0x22, 0xDD, 0x33, 0xCC};
     std::ranges::copy(other_id, program.Transport.DataBuffer().begin() + 122);
-    IdentifyDrive(program);
+    EXPECT_EQ(IdentifyDrive(program), app::IdentificationEnd::kReady);
     EXPECT_TRUE(backend.MessageBoxes().empty());
     EXPECT_FALSE(program.Application.Terminated());
     EXPECT_EQ(program.DeviceId, (std::array<std::uint8_t, 3>{}));
+    EXPECT_EQ(program.DeviceIdCheck, app::IdCheckOutcome::kSkippedBlockTooShort);
   });
 }
 

@@ -73,6 +73,19 @@ TEST(ConfigFile, EveryFieldReachesTheDevices) {
   EXPECT_EQ(cdrom.becoming_ready_commands, 1u);
 }
 
+// Listed blocks replace the default ones, block 7 with its setting and ID pairs
+// included; only a vendor_setting or device_id_pairs given beside them is laid over.
+TEST(ConfigFile, ListedBlocksGetTheOverlaysOnlyWhenTheyAreGiven) {
+  const emu::Config listed = emu::ParseConfig(
+      R"({"adapters": [{"devices": [{"target": 0, "vendor_blocks": {"7": "01 02 03"}}]}]})");
+  EXPECT_THAT(listed.adapters[0].devices[0].zeb->vendor_blocks.at(7), ElementsAre(1, 2, 3));
+
+  const emu::Config setting_only = emu::ParseConfig(
+      R"({"adapters": [{"devices": [{"target": 0, "vendor_blocks": {}, "vendor_setting": "Y"}]}]})");
+  EXPECT_THAT(setting_only.adapters[0].devices[0].zeb->vendor_blocks.at(7),
+              ElementsAre(0, 0, 0, 0, 0, 0, 0, 'Y'));
+}
+
 TEST(ConfigFile, ParsedDevicesAnswerAsConfigured) {
   emu::Emulator emulator(emu::ParseConfig(kTwoDrives));
   EXPECT_EQ(Read(emulator, ReadModelInfoCdb(), 84).buffer[0], 'd');
@@ -130,6 +143,9 @@ TEST(ConfigFile, MistakesNameTheirField) {
           Case{
               R"({"adapters": [{"devices": [{"target": 0, "faults": [{"command": "inquiry", "nth": 1, "refuse": 0}]}]}]})",
               "non-zero status"},
+          Case{
+              R"({"adapters": [{"devices": [{"target": 0, "faults": [{"command": "inquiry", "nth": 1, "status": 0}]}]}]})",
+              "faults[0]: a request must end with a non-zero status"},
       }) {
     try {
       emu::ParseConfig(c.json);

@@ -57,6 +57,11 @@ const Case kCases[] = {
     // Bytes 2 and 3 zero still make a number: 240.
     {"refused_short_b_version_without_magic",
      [](PackageFiles& f) { SetVersion(f, std::string_view("B\0\0\0", 4)); BreakMagic(f, '!'); }},
+    // The sample container ends at byte 881,486.
+    {"refused_byte_behind_container", [](PackageFiles& f) { f.container[881'486] = 0x01; }},
+    {"refused_last_byte_of_area", [](PackageFiles& f) { f.container.back() = 0x80; }},
+    // One payload byte less leaves the last one of the sample as the pad byte.
+    {"refused_pad_byte_of_odd_container", [](PackageFiles& f) { SetPayloadLength(f, 881'453); }},
 };
 
 }  // namespace

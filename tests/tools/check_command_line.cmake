@@ -16,6 +16,10 @@ endfunction()
 run_sim(${SCENARIOS}/update_default_drive_restart_accepted.json 0
         "^{\"t\":0,\"event\":\"window\".*\n{\"t\":[0-9]+,\"event\":\"exit\",\"code\":0}\n$" "^$")
 
+# A drive whose text is not UTF-8: written replaced, and the run goes on.
+run_sim(${SCENARIOS}/main_window_drive_text_that_is_not_utf8_is_written_replaced.json 0
+        "\"ZEB�    DVD-RW ZD-B16   B360\".*\"event\":\"exit\",\"code\":0}\n$" "^$")
+
 file(WRITE ${WORK}/malformed_scenario.json "{\"actions\": [{\"at\": 1, \"do\": \"dance\"}]}")
 run_sim(${WORK}/malformed_scenario.json 2 "^$" "malformed_scenario.json: scenario.actions\\[0\\].do: expected one of")
 run_sim(${WORK}/missing_scenario.json 2 "^$" "missing_scenario.json: cannot be read")

@@ -31,11 +31,6 @@ long Count(const std::vector<std::string>& names, const std::string& name) {
   return std::ranges::count(names, name);
 }
 
-// The ID check is reached exactly when vendor block 7 is read a second time.
-bool DeviceIdChecked(const RunResult& result) {
-  return Count(CommandNames(result), "read_vendor_block") == 2;
-}
-
 constexpr std::uint32_t kContainerEnd = 881'454 + 32;  // the sample container with its header
 
 TEST(IdentificationScenarios, EveryFamilyOfTheTableGetsItsLayout) {
@@ -60,7 +55,10 @@ TEST(IdentificationScenarios, EveryFamilyOfTheTableGetsItsLayout) {
     ExpectLayout(identification, row.layout);
     EXPECT_TRUE(MessageTexts(result).empty());
     EXPECT_EQ(Count(CommandNames(result), "read_flash_size"), 0) << "only B and D drives are asked";
-    EXPECT_TRUE(DeviceIdChecked(result));
+    EXPECT_EQ(identification["FlashSize"], 0);
+    EXPECT_EQ(identification["ContainerPayloadLength"], 0);
+    EXPECT_EQ(identification["DeviceId"], "5A 45 42");
+    EXPECT_EQ(identification["DeviceIdCheck"], "accepted");
     EXPECT_TRUE(EverShown(result, "FlashUpdater"));
   }
 }
@@ -71,7 +69,7 @@ TEST(IdentificationScenarios, ALowerCaseLetterIsNotInTheTable) {
   const Event identification = Identification(result);
   EXPECT_EQ(identification["ModelLetter"], "e");
   ExpectLayout(identification, {0, 0, 0, 1});
-  EXPECT_FALSE(DeviceIdChecked(result));
+  EXPECT_EQ(identification["DeviceIdCheck"], "not_reached");
   EXPECT_TRUE(EverShown(result, "FlashUpdater")) << "the program goes on";
 }
 
@@ -101,14 +99,18 @@ TEST(IdentificationScenarios, BAndDDrivesByFlashSizeAndPackageNumber) {
     const std::string letter(1, c.version[0]);
     const RunResult result = sim::RunScenario(
         OneDriveScenario(c.version, {{"model_letter", letter}, {"flash_size", c.flash_size}}));
-    ExpectLayout(Identification(result), c.layout);
+    const Event identification = Identification(result);
+    ExpectLayout(identification, c.layout);
+    EXPECT_EQ(identification["FlashSize"], c.flash_size);
+    EXPECT_EQ(identification["ContainerPayloadLength"], c.layout.mode == 2 ? 881'454 : 0);
     if (c.incompatible) {
       EXPECT_EQ(MessageTexts(result), std::vector<std::string>{app::texts::kFirmwareIncompatible});
       EXPECT_EQ(CommandNames(result).back(), "read_flash_size") << "no command after the message";
+      EXPECT_EQ(identification["DeviceIdCheck"], "not_reached");
       EXPECT_FALSE(EverShown(result, "FlashUpdater")) << "the program ends";
     } else {
       EXPECT_TRUE(MessageTexts(result).empty());
-      EXPECT_TRUE(DeviceIdChecked(result));
+      EXPECT_EQ(identification["DeviceIdCheck"], "accepted");
       EXPECT_TRUE(EverShown(result, "FlashUpdater"));
     }
   }
@@ -126,6 +128,31 @@ TEST(IdentificationScenarios, TheContainerRangeIsThePayloadLengthOfTheHeaderPlus
   ExpectLayout(Identification(sim::RunScenario(scenario)), {0, 1033, 0x8000, 2});
 }
 
+// With its header (and the byte an odd length adds) the container must fit its
+// area, the sum taken without wrapping: else no layout is set at all.
+TEST(IdentificationScenarios, AContainerThatDoesNotFitItsAreaGivesNoLayout) {
+  const struct {
+    std::uint32_t payload_length;
+    Layout layout;
+  } cases[] = {
+      {1'048'543, {0, 1'048'575, 0x8000, 2}},  // made even, it fills the area
+      {1'048'544, {0, 1'048'576, 0x8000, 2}},
+      {1'048'545, {0, 0, 0, 1}},
+      {0xFFFF'FFE0, {0, 0, 0, 1}},  // a 32-bit sum would give 0
+      {0xFFFF'FFF0, {0, 0, 0, 1}},  // ... and 16
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.payload_length);
+    Json scenario = OneDriveScenario("B361");
+    scenario["package"]["container_payload_length"] = c.payload_length;
+    const RunResult result = sim::RunScenario(scenario);
+    const Event identification = Identification(result);
+    ExpectLayout(identification, c.layout);
+    EXPECT_EQ(identification["ContainerPayloadLength"], c.payload_length);
+    EXPECT_TRUE(MessageTexts(result).empty());
+  }
+}
+
 // Each command of the identification failing, and where the program goes on.
 TEST(IdentificationScenarios, AFailingCommandShowsItsMessageAndTheProgramGoesOn) {
   const struct {
@@ -134,12 +161,14 @@ TEST(IdentificationScenarios, AFailingCommandShowsItsMessageAndTheProgramGoesOn)
     const char* message;
     Json model_letter;
     Layout layout;
+    const char* id_check;
   } cases[] = {
-      {"read_vendor_header", 2, app::texts::kNoOstraCommands, 0, {0, 0, 0, 1}},
-      {"read_vendor_block", 1, app::texts::kNoOstraCommands, 0, {0, 0, 0, 1}},
-      {"read_model_info", 2, app::texts::kNoOstraCommands, 0, {0, 0, 0, 1}},
-      {"read_flash_size", 1, app::texts::kNoOstraCommands, "B", {0, 0, 0, 1}},
-      {"read_vendor_block", 2, app::texts::kNoZebCommands, "B", {0, kContainerEnd, 0x8000, 2}},
+      {"read_vendor_header", 2, app::texts::kNoOstraCommands, 0, {0, 0, 0, 1}, "not_reached"},
+      {"read_vendor_block", 1, app::texts::kNoOstraCommands, 0, {0, 0, 0, 1}, "not_reached"},
+      {"read_model_info", 2, app::texts::kNoOstraCommands, 0, {0, 0, 0, 1}, "not_reached"},
+      {"read_flash_size", 1, app::texts::kNoOstraCommands, "B", {0, 0, 0, 1}, "not_reached"},
+      {"read_vendor_block", 2, app::texts::kNoZebCommands, "B", {0, kContainerEnd, 0x8000, 2},
+       "skipped_vendor_block_unreadable"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " #" + std::to_string(c.nth));
@@ -156,6 +185,7 @@ TEST(IdentificationScenarios, AFailingCommandShowsItsMessageAndTheProgramGoesOn)
     const Event identification = Identification(result);
     EXPECT_EQ(identification["ModelLetter"], c.model_letter);
     ExpectLayout(identification, c.layout);
+    EXPECT_EQ(identification["DeviceIdCheck"], c.id_check);
     EXPECT_EQ(result.Of("command").back()["name"], c.command)
         << "nothing is sent after the failure";
     EXPECT_TRUE(EverShown(result, "FlashUpdater"));
@@ -165,27 +195,57 @@ TEST(IdentificationScenarios, AFailingCommandShowsItsMessageAndTheProgramGoesOn)
 // An absent ID pair skips the comparison; equal ID bytes or the override accept
 // the drive. Either way without a message, and the program goes on.
 TEST(IdentificationScenarios, TheseDrivesAreAcceptedWithoutAMessage) {
-  for (const char* file : {"identify_drive_without_an_id_pair_skips_the_check.json",
-                           "identify_raw_id_base_beyond_the_image_skips_the_check.json",
-                           "identify_equal_ids_with_other_complements_are_accepted.json",
-                           "identify_differing_device_id_accepted_by_the_override.json"}) {
-    SCOPED_TRACE(file);
-    const RunResult result = RunFile(file);
-    EXPECT_TRUE(DeviceIdChecked(result));
+  const struct {
+    const char* file;
+    const char* id_check;
+    const char* device_id;
+  } cases[] = {
+      {"identify_drive_without_an_id_pair_skips_the_check.json", "skipped_drive_pair_absent",
+       "00 00 00"},
+      {"identify_equal_ids_with_other_complements_are_accepted.json", "accepted", "5A 45 42"},
+      {"identify_differing_device_id_accepted_by_the_override.json", "accepted_by_override",
+       "11 22 33"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const RunResult result = RunFile(c.file);
+    EXPECT_EQ(Identification(result)["DeviceIdCheck"], c.id_check);
+    EXPECT_EQ(Identification(result)["DeviceId"], c.device_id);
     EXPECT_TRUE(MessageTexts(result).empty());
     EXPECT_TRUE(EverShown(result, "FlashUpdater"));
   }
 }
 
+// The container's ID, and the raw image's at the base the drive reports in bytes
+// 39..41 of its vendor header.
 TEST(IdentificationScenarios, ADifferingDeviceIdEndsTheProgramWithTheTwoLineMessage) {
-  const RunResult result = RunFile("identify_differing_device_id_ends_the_program.json");
-  EXPECT_EQ(MessageTexts(result),
-            std::vector<std::string>{
-                "Your device is not allowed to update this FW!\nPlease contact your vendor!"});
-  EXPECT_EQ(CommandNames(result).back(), "read_vendor_block");
-  EXPECT_FALSE(EverShown(result, "FlashUpdater"));
-  EXPECT_TRUE(result.Of("action").empty()) << "the loop ended as soon as it started";
-  EXPECT_EQ(result.Of("aspi_library").at(0)["releases"], 1);
+  for (const char* file : {"identify_differing_device_id_ends_the_program.json",
+                           "identify_raw_image_differing_device_id_ends_the_program.json",
+                           "identify_raw_id_base_beyond_the_image_ends_the_program.json"}) {
+    SCOPED_TRACE(file);
+    const RunResult result = RunFile(file);
+    EXPECT_EQ(MessageTexts(result),
+              std::vector<std::string>{
+                  "Your device is not allowed to update this FW!\nPlease contact your vendor!"});
+    EXPECT_EQ(Identification(result)["DeviceIdCheck"], "refused");
+    EXPECT_EQ(Identification(result)["DeviceId"], "11 22 33");
+    EXPECT_EQ(CommandNames(result).back(), "read_vendor_block");
+    EXPECT_FALSE(EverShown(result, "FlashUpdater"));
+    EXPECT_TRUE(result.Of("action").empty()) << "the loop ended as soon as it started";
+    EXPECT_EQ(result.Of("aspi_library").at(0)["releases"], 1);
+  }
+}
+
+// A base beyond the raw image names no ID of the package; the override still
+// lets the drive go on.
+TEST(IdentificationScenarios, TheOverrideAcceptsADriveWhoseIdBaseIsBeyondTheImage) {
+  Json scenario = ReadScenario("identify_raw_id_base_beyond_the_image_ends_the_program.json");
+  scenario["package"]["record"] = {{"IdOverride", 1}};
+  const RunResult result = sim::RunScenario(scenario);
+  EXPECT_EQ(Identification(result)["DeviceIdCheck"], "accepted_by_override");
+  EXPECT_EQ(MessageTexts(result), std::vector<std::string>{app::texts::kCloseApplications})
+      << "only Accept's notice";
+  EXPECT_TRUE(EverShown(result, "Form1"));
 }
 
 TEST(IdentificationScenarios, AnotherDriveChosenBeforeUpdateIsIdentifiedAfresh) {
@@ -199,14 +259,16 @@ TEST(IdentificationScenarios, AnotherDriveChosenBeforeUpdateIsIdentifiedAfresh) 
   EXPECT_EQ(identifications[1]["ModelLetter"], 0) << "not the first drive's letter";
   ExpectLayout(identifications[1], {0, 0, 0, 1});
 
+  // The identification's message ends the update before the vendor setting.
   EXPECT_EQ(MessageTexts(result),
-            (std::vector<std::string>{app::texts::kCloseApplications, app::texts::kNoOstraCommands,
-                                      app::texts::kModelMismatch}));
-  for (const Event& command : result.Of("command")) {
-    EXPECT_NE(command["name"], "write_flash_block");
-  }
+            (std::vector<std::string>{app::texts::kCloseApplications, app::texts::kNoOstraCommands}));
   const Event last_command = result.Of("command").back();
   EXPECT_EQ(last_command["target"], 1) << "the update addresses the chosen drive";
+  EXPECT_EQ(last_command["name"], "read_vendor_header");
+  const Event main_window = LastWindow(result, "Form1");
+  EXPECT_EQ(main_window["shown"], true);
+  EXPECT_EQ(main_window["close_box"], true);
+  EXPECT_EQ(result.Of("aspi_library").at(0)["releases"], 1);
 }
 
 }  // namespace

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 namespace sim_test {
 
 RunResult RunFile(const std::string& name) {
   return sim::RunScenarioFile(std::string(ONDREL_SCENARIO_DIR) + "/" + name);
+}
+
+Json ReadScenario(const std::string& name) {
+  std::ifstream file(std::string(ONDREL_SCENARIO_DIR) + "/" + name);
+  return Json::parse(file);
 }
 
 Json OneDriveScenario(const std::string& version_text, Json drive_fields) {
@@ -41,16 +47,28 @@ Event Identification(const RunResult& result) {
   return lines.back();
 }
 
-Event LastControl(const RunResult& result, const std::string& control) {
-  const std::vector<Event> lines = result.Of("control");
-  const auto found =
-      std::ranges::find_if(lines.rbegin(), lines.rend(),
-                           [&control](const Event& line) { return line["control"] == control; });
+namespace {
+
+// The last line of an event whose member `kind` (control, window) names it.
+Event LastOf(const RunResult& result, const std::string& kind, const std::string& name) {
+  const std::vector<Event> lines = result.Of(kind);
+  const auto found = std::ranges::find_if(
+      lines.rbegin(), lines.rend(), [&](const Event& line) { return line[kind] == name; });
   if (found == lines.rend()) {
-    ADD_FAILURE() << "no line of " << control << " in the transcript";
+    ADD_FAILURE() << "no line of " << name << " in the transcript";
     return Event::object();
   }
   return *found;
+}
+
+}  // namespace
+
+Event LastControl(const RunResult& result, const std::string& control) {
+  return LastOf(result, "control", control);
+}
+
+Event LastWindow(const RunResult& result, const std::string& window) {
+  return LastOf(result, "window", window);
 }
 
 bool EverShown(const RunResult& result, const std::string& window) {

@@ -12,8 +12,9 @@ using Json = nlohmann::json;
 using sim::Event;
 using sim::RunResult;
 
-// A scenario file of tests/scenarios.
+// A scenario file of tests/scenarios, run or read.
 RunResult RunFile(const std::string& name);
+Json ReadScenario(const std::string& name);
 
 // One adapter with one ZEB drive at target 0, described by the emulator's
 // device fields, and a package with the given version text.
@@ -25,8 +26,9 @@ std::vector<std::string> MessageTexts(const RunResult& result);
 std::vector<std::string> CommandNames(const RunResult& result);
 // The last identification line; a test failure when there is none.
 Event Identification(const RunResult& result);
-// The last line of the control; a test failure when there is none.
+// The last line of the control or window; a test failure when there is none.
 Event LastControl(const RunResult& result, const std::string& control);
+Event LastWindow(const RunResult& result, const std::string& window);
 // Whether the window was ever shown: the program went on to its event loop.
 bool EverShown(const RunResult& result, const std::string& window);
 

@@ -156,4 +156,21 @@ TEST(Transcript, ACommandThatNeverCompletesEndsQuickly) {
   EXPECT_EQ(MessageTexts(result), std::vector<std::string>{app::texts::kNoOstraCommands});
 }
 
+// A drive's text need not be UTF-8; the transcript writes such bytes replaced
+// (U+FFFD) and the run goes on to its end.
+TEST(Transcript, DriveTextThatIsNotUtf8IsWrittenReplaced) {
+  const RunResult result = RunFile("main_window_drive_text_that_is_not_utf8_is_written_replaced.json");
+  EXPECT_EQ(LastControl(result, "cbDrv")["lines"][0],
+            "ZEB\xFF    DVD-RW ZD-B16   B360") << "the events keep the drive's bytes";
+  const std::vector<std::string> lines = result.Lines();
+  const auto list = std::ranges::find_if(lines, [](const std::string& line) {
+    return line.find("\"control\":\"cbDrv\"") != std::string::npos &&
+           line.find("\"lines\":[\"ZEB") != std::string::npos;
+  });
+  ASSERT_NE(list, lines.end());
+  EXPECT_NE(list->find("\"ZEB\xEF\xBF\xBD    DVD-RW ZD-B16   B360\""), std::string::npos) << *list;
+  EXPECT_EQ(lines.size(), result.events.size());
+  EXPECT_EQ(result.events.back()["event"], "exit");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "os/linux_system.h"
 #include "transport/commands.h"
@@ -26,7 +27,9 @@ class EmulatedManagerTest : public ::testing::Test {
   void SetUp() override {
     directory_ = fs::temp_directory_path() / ("ondrel-transport-" + std::to_string(std::random_device()()));
     fs::create_directories(directory_);
+    fs::permissions(directory_, fs::perms::owner_all);
     fs::copy_file(EMU_LIBRARY, directory_ / "wnaspi32.so");
+    fs::permissions(directory_ / "wnaspi32.so", fs::perms::owner_all);
     previous_ = fs::current_path();
     fs::current_path(directory_);
   }
@@ -35,6 +38,8 @@ class EmulatedManagerTest : public ::testing::Test {
     fs::current_path(previous_);
     fs::remove_all(directory_);
   }
+
+  const fs::path& Directory() const { return directory_; }
 
   os::LinuxSystem system;
   transport::Transport transport{system};
@@ -73,6 +78,41 @@ TEST_F(EmulatedManagerTest, FindsTheDrivesAndTalksToTheZebDrive) {
   EXPECT_EQ(transport::SenseAsc(transport), 0x29);
   ASSERT_TRUE(transport::Inquiry(transport, 36));
   EXPECT_EQ(transport::SenseAsc(transport), 0x29) << "kept from the last command with sense";
+}
+
+// A Linux system whose kernel reports the given release.
+class KernelRelease : public os::LinuxSystem {
+ public:
+  explicit KernelRelease(std::string release) : release_(std::move(release)) {}
+  os::VersionInfo GetVersion() override { return os::VersionFromKernelRelease(release_); }
+
+ private:
+  std::string release_;
+};
+
+// Kernel numbers are no Windows version: kernels 4.0, 4.10 and 4.90 take the
+// manager from the working directory, like every other.
+TEST_F(EmulatedManagerTest, OldKernelNumbersStillLoadTheManagerFromTheWorkingDirectory) {
+  for (const char* release : {"4.10.0-42-generic", "4.0.9", "4.90.0"}) {
+    SCOPED_TRACE(release);
+    KernelRelease kernel(release);
+    transport::Transport on_kernel(kernel);
+    EXPECT_EQ(transport::AspiLibraryPath(on_kernel), "./wnaspi32.so");
+    EXPECT_TRUE(transport::InitAspi(on_kernel));
+    EXPECT_EQ(on_kernel.DriveCount, 2);
+    transport::ReleaseAspi(on_kernel);
+  }
+}
+
+// Started directly in a directory others can write, the program loads nothing
+// from it and goes on as without a manager.
+TEST_F(EmulatedManagerTest, AManagerOthersCouldHaveChangedIsNotLoaded) {
+  fs::permissions(Directory(), fs::perms::others_write, fs::perm_options::add);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(transport::InitAspi(transport));
+  EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(transport.AspiModule, nullptr);
+  EXPECT_EQ(transport.DriveCount, 0);
 }
 
 TEST_F(EmulatedManagerTest, APlainCdRomRefusesTheVendorCommands) {

@@ -89,6 +89,23 @@ TEST_F(ExecutorTest, CheckConditionLeavesSenseThatOutlivesALaterCommandWithoutSe
   EXPECT_EQ(transport::SenseAsc(transport), 0x20);
 }
 
+// Bits 4 to 7 of sense byte 2 are flags (filemark, end of medium, incorrect
+// length, reserved), never part of the key.
+TEST_F(ExecutorTest, TheSenseKeyIsTheLowFourBitsOfByte2WhateverItsFlagBits) {
+  const struct {
+    std::uint8_t byte2;
+    std::uint8_t key;
+  } cases[] = {{0x16, 0x06}, {0xF6, 0x06}, {0x12, 0x02}, {0xF2, 0x02}, {0x2F, 0x0F}, {0x10, 0x00}};
+  for (const auto& c : cases) {
+    manager.responses.push_back({.status = aspi::SS_ERR, .sense = Sense(c.byte2, 0x3A, 0x01)});
+    EXPECT_FALSE(transport::TestUnitReady(transport));
+    EXPECT_EQ(transport::SenseByte2(transport), c.byte2);
+    EXPECT_EQ(transport::SenseKey(transport), c.key) << std::hex << int{c.byte2};
+    EXPECT_EQ(transport::SenseAsc(transport), 0x3A);
+    EXPECT_EQ(transport::SenseAscq(transport), 0x01);
+  }
+}
+
 TEST_F(ExecutorTest, RequestRefusedAtSubmissionFailsWithoutWaiting) {
   manager.responses.push_back({.status = aspi::SS_INVALID_HA});
   EXPECT_FALSE(transport::TestUnitReady(transport));

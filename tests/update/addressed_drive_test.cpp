@@ -121,14 +121,15 @@ class OtherDriveTest : public UpdateTest {
   std::vector<Seen> seen;
 
   // Stands in for the identification: reads the drive's model letter and, for a
-  // B drive, sets the container layout.
-  void IdentifyLikeTheProgram() {
-    identify = [this] {
+  // B drive, sets the container layout; ends as given.
+  void IdentifyLikeTheProgram(app::IdentificationEnd end = app::IdentificationEnd::kReady) {
+    identify = [this, end] {
       seen.push_back({transport->CurrentDrive, program->ModelLetter, package->Working()});
-      ASSERT_TRUE(transport::ReadModelInfo(*transport));
+      EXPECT_TRUE(transport::ReadModelInfo(*transport));
       program->ModelLetter = transport->DataBuffer()[0];
       program->IdentifiedDrive = transport->CurrentDrive;
       if (program->ModelLetter == 'B') SetLayout(kContainerLayout);
+      return end;
     };
   }
 };
@@ -166,10 +167,26 @@ TEST_F(OtherDriveTest, ADriveOfTheSameModelIsWrittenWithItsOwnLayout) {
 
 TEST_F(OtherDriveTest, IdentificationThatEndsTheProgramEndsTheUpdate) {
   StartOnDriveOne('B');
-  identify = [this] { app::EndProgram(*program); };
+  identify = [this] {
+    app::EndProgram(*program);
+    return app::IdentificationEnd::kProgramEnded;
+  };
   Click();
   EXPECT_TRUE(Sent().empty());
-  EXPECT_TRUE(CloseBoxShown());
+  ExpectMainWindowKept();
+  ExpectProgramEnded();
+}
+
+// The user read no message before pressing Update: any message of this
+// identification ends the update before the vendor setting.
+TEST_F(OtherDriveTest, IdentificationThatShowsAMessageEndsTheUpdate) {
+  StartOnDriveOne('B');
+  IdentifyLikeTheProgram(app::IdentificationEnd::kMessageShown);
+  Click();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(Kinds(), std::vector<CommandKind>{CommandKind::kReadModelInfo});
+  EXPECT_TRUE(backend.MessageBoxes().empty()) << "the identification shows its own message";
+  ExpectMainWindowKept();
   ExpectProgramEnded();
 }
 

@@ -35,7 +35,7 @@ TEST_F(CompletionTest, UnreadableIdentificationLeavesTheListAndEnds) {
   EXPECT_EQ(window->cbDrv.Items().at(0), "ZEB     DVD-RW ZD-B16   B360");
   EXPECT_EQ(system.restart_requests, 0);
   EXPECT_TRUE(system.delete_requests.empty());
-  ExpectFailureEnding(app::texts::kFlashMayError);
+  ExpectEndUpdate(app::texts::kFlashMayError);
 }
 
 TEST_F(CompletionTest, IdentificationEndsAtAZeroByte) {
@@ -113,11 +113,12 @@ struct RestartCase {
 };
 
 // clang-format off
+const std::string kRelease = "free ./wnaspi32.so";
 const std::string kDeletion = std::string("delete ") + kLibraryFile;
 const RestartCase kRestartCases[] = {
-    {"NtFamily", os::kPlatformNt, true, {"free", kDeletion, "privilege", "restart"}},
-    {"WindowsFamily", os::kPlatformWindows, true, {"free", kDeletion, "restart"}},
-    {"LibraryFileMissing", os::kPlatformNt, false, {"free", kDeletion, "privilege", "restart"}},
+    {"NtFamily", os::kPlatformNt, true, {kRelease, kDeletion, "privilege", "restart"}},
+    {"WindowsFamily", os::kPlatformWindows, true, {kRelease, kDeletion, "restart"}},
+    {"LibraryFileMissing", os::kPlatformNt, false, {kRelease, kDeletion, "privilege", "restart"}},
 };
 // clang-format on
 

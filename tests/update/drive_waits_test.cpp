@@ -86,6 +86,43 @@ TEST_F(DriveWaitTest, StopLoopWaitsOneTickPerTryWhileTheDriveBecomesReady) {
   EXPECT_EQ(Count(CommandKind::kWriteFlashBlock), 27u);
 }
 
+struct StopSense {
+  const char* name;
+  emu::Sense sense;
+};
+
+class NoMediumTest : public DriveWaitTest, public ::testing::WithParamInterface<StopSense> {};
+
+// Every qualifier of ASC 3Ah says that no disc is in, and the flag bits of sense
+// byte 2 are not part of the key: the first such answer leaves the loop.
+TEST_P(NoMediumTest, LeavesTheStopLoopAtOnce) {
+  Drive().faults = {emu::Fault::From(CommandKind::kStartStop, 1).FailWith(GetParam().sense)};
+  Run();
+  EXPECT_EQ(Of(CommandKind::kStartStop).size(), 1u);
+  EXPECT_EQ(After(CommandKind::kStartStop).entry.kind, CommandKind::kWriteFlashBlock);
+  EXPECT_EQ(Count(CommandKind::kWriteFlashBlock), 27u);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Senses, NoMediumTest, ::testing::Values(
+    StopSense{"NoMedium", {0x02, 0x3A, 0x00}},
+    StopSense{"TrayClosed", {0x02, 0x3A, 0x01}},
+    StopSense{"TrayOpen", {0x02, 0x3A, 0x02}},
+    StopSense{"FlagBit", {0x12, 0x3A, 0x00}},
+    StopSense{"AllFlagBits", {0xF2, 0x3A, 0x02}}),
+    [](const ::testing::TestParamInfo<StopSense>& param) { return std::string(param.param.name); });
+// clang-format on
+
+TEST_F(DriveWaitTest, StopLoopWaitsForABecomingReadyDriveWhateverItsFlagBits) {
+  Drive().faults = {emu::Fault::Next(CommandKind::kStartStop, 2).FailWith({0xF2, 0x04, 0x01})};
+  Run();
+  const std::vector<SentCommand> stops = Of(CommandKind::kStartStop);
+  ASSERT_EQ(stops.size(), 3u);
+  EXPECT_GT(stops[1].at - stops[0].at, 0);
+  EXPECT_GT(stops[2].at - stops[1].at, 0);
+  EXPECT_EQ(Count(CommandKind::kWriteFlashBlock), 27u);
+}
+
 class StopUnitAttentionTest : public DriveWaitTest,
                               public ::testing::WithParamInterface<emu::Sense> {};
 
@@ -121,7 +158,7 @@ TEST_P(EndlessStopTest, GivesUpBeforeTheFlash) {
   EXPECT_EQ(stops.size(), static_cast<std::size_t>(update::kStopTries));
   EXPECT_EQ(Kinds().back(), CommandKind::kStartStop);
   EXPECT_EQ(Count(CommandKind::kWriteFlashBlock), 0u);
-  ExpectFailureEnding(app::texts::kError911);
+  ExpectEndUpdate(app::texts::kError911);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, EndlessStopTest,
@@ -166,7 +203,7 @@ TEST_F(DriveWaitTest, ReadinessLoopIsBoundedAndTheIdentificationDecides) {
   EXPECT_EQ(Of(CommandKind::kTestUnitReady).size(),
             static_cast<std::size_t>(update::kReadinessTries));
   EXPECT_EQ(Kinds().back(), CommandKind::kInquiry);
-  ExpectFailureEnding(app::texts::kFlashMayError);
+  ExpectEndUpdate(app::texts::kFlashMayError);
 }
 
 }  // namespace

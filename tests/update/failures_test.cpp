@@ -50,8 +50,7 @@ TEST_P(FamilyTest, FailedChunkFiveEndsAtOnce) {
   EXPECT_EQ(kinds.back(), CommandKind::kWriteFlashBlock)
       << "nothing is sent after the failed chunk";
   EXPECT_EQ(Count(CommandKind::kEndFlash) + Count(CommandKind::kProgramFlash), 0u);
-  ExpectFailureEnding(GetParam().chunk_failure);
-  EXPECT_EQ(window->form_close_runs, 0);
+  ExpectEndUpdate(GetParam().chunk_failure);
   EXPECT_EQ(agreement_closes, 0);
 }
 
@@ -68,7 +67,7 @@ TEST_F(UpdateTest, FailedFirstWriteOfAnEDriveSendsNoChunk) {
   Click();
   EXPECT_EQ(Writes().size(), 1u);
   EXPECT_EQ(Kinds().back(), CommandKind::kWriteFlashBlock);
-  ExpectFailureEnding(app::texts::kError911);
+  ExpectEndUpdate(app::texts::kError911);
 }
 
 struct ClosingFailure {
@@ -101,10 +100,8 @@ TEST_P(ClosingFailureTest, ClosesTheWindowAndEnds) {
   Click();
 
   EXPECT_EQ(Kinds().back(), failure.closing) << "nothing is sent after the closing command";
-  EXPECT_EQ(window->form_close_runs, 1);
   EXPECT_EQ(agreement_closes, 1);
-  EXPECT_FALSE(window->Visible());
-  ExpectFailureEnding(failure.message);
+  ExpectCloseAndEndUpdate(failure.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ClosingFailureTest, ::testing::ValuesIn(kClosingFailures),
@@ -112,33 +109,67 @@ INSTANTIATE_TEST_SUITE_P(Families, ClosingFailureTest, ::testing::ValuesIn(kClos
                            return std::string(param.param.name);
                          });
 
+struct UnconfirmedProgramming {
+  const char* name;
+  const char* revision_before;
+  bool inquiry_before_fails;
+  bool drive_programs;  // the drive programmed its flash and restarted all the same
+  const char* revision_after;
+  bool flash_ok;
+};
+
+// clang-format off
+const UnconfirmedProgramming kUnconfirmedProgrammings[] = {
+    {"NothingProgrammed", "B360", false, false, "B360", false},
+    {"ProgrammedThoughReportedAsFailed", "B360", false, true, "B361", true},
+    // Re-flashing the same version, to repair a drive: the same revision afterwards shows nothing.
+    {"SameVersionNothingProgrammed", "B361", false, false, "B361", false},
+    {"SameVersionProgrammedThoughReportedAsFailed", "B361", false, true, "B361", false},
+    {"RevisionBeforeUnknown", "B360", true, true, "B361", false},
+};
+// clang-format on
+
+class UnconfirmedProgrammingTest
+    : public UpdateTest,
+      public ::testing::WithParamInterface<UnconfirmedProgramming> {};
+
 // A B/D drive may restart while it programs: a failed ProgramFlash goes on to
-// completion, and only the drive's new revision can confirm the flash.
-TEST_F(UpdateTest, FailedProgrammingOfABDriveIsNotReportedAsSuccess) {
+// completion, and only the drive's revisions before and after can confirm the flash.
+TEST_P(UnconfirmedProgrammingTest, FlashOkOnlyWhenTheRevisionChangedToThePackages) {
+  const UnconfirmedProgramming& c = GetParam();
+  config.adapters[0].devices[0].revision = c.revision_before;
   config.adapters[0].devices[0].faults = {
-      emu::Fault::Nth(CommandKind::kProgramFlash, 1).FailWith(emu::kSenseAddressOutOfRange)};
+      c.drive_programs
+          ? emu::Fault::Nth(CommandKind::kProgramFlash, 1).ReportStatus(aspi::SS_ERR)
+          : emu::Fault::Nth(CommandKind::kProgramFlash, 1).FailWith({0x03, 0x0C, 0x00})};
   Start();
   SetLayout({0, 881'486, 0x8000, 2});
+  if (c.inquiry_before_fails) {
+    emulator->AddFault(kAdapter, 0,
+                       emu::Fault::Next(CommandKind::kInquiry, 1).FailWith(emu::kSenseInvalidOpcode));
+  }
+  backend.Messages().Queue({ui::MessageAnswer::Yes});  // to the same-version question
   Click();
 
   EXPECT_EQ(Kinds().back(), CommandKind::kInquiry);
-  EXPECT_EQ(window->cbDrv.Items().at(0), "ZEB     DVD-RW ZD-B16   B360");
+  EXPECT_EQ(window->cbDrv.Items().at(0), std::string("ZEB     DVD-RW ZD-B16   ") + c.revision_after);
+  std::vector<std::string> texts = MessageTexts();
+  if (!texts.empty() && texts.front() == app::texts::kSameFirmware) texts.erase(texts.begin());
+  if (c.flash_ok) {
+    EXPECT_EQ(texts, std::vector<std::string>{app::texts::kFlashOk});
+    return;
+  }
+  EXPECT_EQ(texts, std::vector<std::string>{app::texts::kFlashMayError});
   EXPECT_EQ(system.restart_requests, 0);
-  ExpectFailureEnding(app::texts::kFlashMayError);
+  ExpectMainWindowKept();
+  ExpectProgramEnded();
 }
 
-TEST_F(UpdateTest, FailedProgrammingOfABDriveThatCameBackWithThePackagesRevisionIsOk) {
-  // The drive programmed its flash and restarted, but the command reported an error.
-  config.adapters[0].devices[0].faults = {
-      emu::Fault::Nth(CommandKind::kProgramFlash, 1).ReportStatus(aspi::SS_ERR)};
-  Start();
-  SetLayout({0, 881'486, 0x8000, 2});
-  Click();
-
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{app::texts::kFlashOk});
-  EXPECT_EQ(window->cbDrv.Items().at(0), "ZEB     DVD-RW ZD-B16   B361");
-  EXPECT_EQ(Bytes(CommittedFlash(), 0, 881'486), Bytes(Container(), 0, 881'486));
-}
+INSTANTIATE_TEST_SUITE_P(Drives, UnconfirmedProgrammingTest,
+                         ::testing::ValuesIn(kUnconfirmedProgrammings),
+                         [](const ::testing::TestParamInfo<UnconfirmedProgramming>& param) {
+                           return std::string(param.param.name);
+                         });
 
 struct RefusedLayout {
   const char* name;
@@ -160,6 +191,10 @@ const RefusedLayout kRefusedLayouts[] = {
     {"EndNotAfterStart", 'M', {0x1000, 0x1000, 0x80}},
     {"NoChunkInEightBits", 'L', {0x1000, 256 * 0x80, 0x80}},
     {"UnknownPackageMode", 'B', {0, 881'486, 0x8000, 3}},
+    // ProgramFlash would program bytes that no chunk of this update sent.
+    {"ContainerRangeSentAsRawChunks", 'B', {0, 881'486, 0x8000, 1}},
+    {"RangeNotWholeBlocks", 'A', {0, 0x80100, 0x8000}},
+    {"EightBitCountShortOfTheRange", 'E', {0x1000, 300 * 0x80, 0x80}},
 };
 // clang-format on
 
@@ -172,7 +207,7 @@ TEST_P(RefusedLayoutTest, EndsBeforeAnythingReachesTheFlash) {
 
   EXPECT_THAT(Kinds(), ElementsAre(CommandKind::kReadVendorBlock, CommandKind::kWriteVendorBlock,
                                    CommandKind::kInquiry));
-  ExpectFailureEnding(refused.message);
+  ExpectEndUpdate(refused.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RefusedLayoutTest, ::testing::ValuesIn(kRefusedLayouts),
@@ -202,9 +237,10 @@ const ChunkingEdge kChunkingEdges[] = {
      {{0, 0x8000}, {0x8000, 0x8000}}, 2, 0, 0x10000, true},
     {"ContainerSmallerThanABlock", 'D', {0, 100, 0x8000, 2},
      {{0, 100}, {0, 100}}, 1, 0, 100, true},
-    // The chunk count of E/L/N/S/V drives is kept in 8 bits: 300 gives 44.
-    {"EightBitCount", 'E', {0x1000, 300 * 0x80, 0x80},
-     {{0x1000, 0x80}, {0x1000 + 43 * 0x80, 0x80}}, 44, 0x1000, 300 * 0x80 - 0x1000},
+    // The chunk count of E/L/N/S/V drives is kept in 8 bits: 300 gives 44, which
+    // from this start still cover the programmed range.
+    {"EightBitCount", 'E', {0x8000, 300 * 0x80, 0x80},
+     {{0x8000, 0x80}, {0x8000 + 43 * 0x80, 0x80}}, 44, 0x8000, 300 * 0x80 - 0x8000},
     // The count comes from FlashEnd alone, also with a FlashStart.
     {"RawFromAStart", 'A', {0x400, 0x2000, 0x400},
      {{0x400, 0x400}, {0x2000, 0x400}}, 8, 0x400, 0x1C00},

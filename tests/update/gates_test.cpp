@@ -88,6 +88,8 @@ const VersionCase kVersionCases[] = {
     {"OtherSecondCharacter", "B361", "B461", nullptr},
     {"LowerCaseDriveCharacter", "BA61", "Ba61", nullptr},
     {"NonDigitsCount", "B361", "B3A1", app::texts::kOlderFirmware},
+    // (' ' - 48) x 10 + 1 = -159 wraps to 97 in 8 bits: older than 61.
+    {"NumberWrapsModulo256", "B361", "B3 1", app::texts::kOlderFirmware},
     {"InquiryFails", "B361", "B361", nullptr, true},
 };
 // clang-format on
@@ -124,7 +126,7 @@ TEST_P(VersionGateTest, AsksOnlyBeforeAnOlderOrTheSameFirmware) {
   EXPECT_EQ(LastBox().request.icon, ui::MessageIcon::Information);
   EXPECT_THAT(Kinds(), ElementsAre(CommandKind::kReadVendorBlock, CommandKind::kWriteVendorBlock,
                                    CommandKind::kInquiry));
-  EXPECT_TRUE(CloseBoxShown());
+  ExpectMainWindowKept();
   ExpectProgramEnded();
 }
 
@@ -149,7 +151,7 @@ class ModelGateTest : public UpdateTest {
     EXPECT_THAT(Kinds(), ElementsAre(CommandKind::kReadVendorBlock, CommandKind::kWriteVendorBlock,
                                      CommandKind::kInquiry));
     EXPECT_EQ(emulator->VendorBlock(kAdapter, 0, 7)[7], 'N');
-    EXPECT_TRUE(CloseBoxShown());
+    ExpectMainWindowKept();
     ExpectProgramEnded();
   }
 };
@@ -158,6 +160,15 @@ TEST_F(ModelGateTest, RefusesADriveOfAnotherModel) {
   SetModel(0, 'M');
   Start();
   SetLayout({0, 0x20000, 0x80});
+  Click();
+  ExpectRefusedAfterTheVendorSetting();
+}
+
+// Letters are compared exactly: 'b' is no B drive.
+TEST_F(ModelGateTest, RefusesTheLetterInLowerCase) {
+  SetModel(0, 'b');
+  Start();
+  SetLayout(kContainerLayout);
   Click();
   ExpectRefusedAfterTheVendorSetting();
 }

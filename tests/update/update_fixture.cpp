@@ -29,26 +29,6 @@ std::uint32_t StampAndSend(void* request) {
 
 }  // namespace
 
-void RecordingSystem::FreeLibrary(os::LibraryHandle library) {
-  calls.emplace_back("free");
-  FakeSystem::FreeLibrary(library);
-}
-
-bool RecordingSystem::DeleteFile(const std::string& path) {
-  calls.push_back("delete " + path);
-  return FakeSystem::DeleteFile(path);
-}
-
-bool RecordingSystem::EnableShutdownPrivilege() {
-  calls.emplace_back("privilege");
-  return FakeSystem::EnableShutdownPrivilege();
-}
-
-bool RecordingSystem::RequestRestart() {
-  calls.emplace_back("restart");
-  return FakeSystem::RequestRestart();
-}
-
 TestMainWindow::TestMainWindow(ui::Application& app, app::Program& program,
                                ui::Form& agreement_dialog)
     : ui::Form(app), Timer1(app) {
@@ -110,6 +90,7 @@ void UpdateTest::Start(std::uint8_t drive) {
   application.CreateForm(agreement);
   agreement->OnClose = [this](ui::Component&, ui::CloseAction&) { ++agreement_closes; };
   application.CreateForm(window, *program, *agreement);
+  window->Show();  // as after Accept
   transport->Timer1 = &window->Timer1;
   transport->ProgressBar1 = &window->ProgressBar1;
   transport->App = &application;
@@ -238,11 +219,29 @@ void UpdateTest::ExpectProgramEnded() const {
   EXPECT_FALSE(window->btnExit.Enabled());
 }
 
-void UpdateTest::ExpectFailureEnding(const std::string& message) const {
+void UpdateTest::ExpectMainWindowKept() const {
+  EXPECT_TRUE(window->Visible());
+  EXPECT_EQ(window->form_close_runs, 0);
+  EXPECT_TRUE(CloseBoxShown());
+}
+
+void UpdateTest::ExpectFailureBox(const std::string& message) const {
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{message});
   EXPECT_EQ(LastBox().request.title, std::nullopt);
   EXPECT_EQ(LastBox().request.icon, ui::MessageIcon::None);
   EXPECT_EQ(LastBox().request.buttons, ui::MessageButtons::Ok);
+}
+
+void UpdateTest::ExpectEndUpdate(const std::string& message) const {
+  ExpectFailureBox(message);
+  ExpectMainWindowKept();
+  ExpectProgramEnded();
+}
+
+void UpdateTest::ExpectCloseAndEndUpdate(const std::string& message) const {
+  ExpectFailureBox(message);
+  EXPECT_FALSE(window->Visible());
+  EXPECT_EQ(window->form_close_runs, 1);
   EXPECT_TRUE(CloseBoxShown());
   ExpectProgramEnded();
 }

@@ -43,17 +43,6 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 }  // namespace
 
-// The fake system, with the order of the calls that matter for a restart.
-class RecordingSystem : public os::FakeSystem {
- public:
-  std::vector<std::string> calls;  // "free", "delete <path>", "privilege", "restart"
-
-  void FreeLibrary(os::LibraryHandle library) override;
-  bool DeleteFile(const std::string& path) override;
-  bool EnableShutdownPrivilege() override;
-  bool RequestRestart() override;
-};
-
 // The main window's parts the update uses. Its close handler does what the
 // program's does (close the agreement dialog, end the program), and it refuses a
 // close while an update runs.
@@ -130,7 +119,10 @@ class UpdateTest : public ::testing::Test {
 
   // Presses Update. identify runs when the update asks for the identification.
   void Click();
-  std::function<void()> identify = [this] { ++identifications; };
+  update::IdentifyCurrentDrive identify = [this] {
+    ++identifications;
+    return app::IdentificationEnd::kReady;
+  };
   int identifications = 0;
 
   // --- What happened ---
@@ -148,14 +140,21 @@ class UpdateTest : public ::testing::Test {
   // The update left the program as every ending must: terminated, library
   // released once, nothing held.
   void ExpectProgramEnded() const;
-  // A failure's ending: its message as the only box (no title, no icon, OK), the
-  // close box back, the program ended.
-  void ExpectFailureEnding(const std::string& message) const;
+  // What EndUpdate leaves of the main window: still shown, its close handler never
+  // run, the close box back.
+  void ExpectMainWindowKept() const;
+  // A failure's ending: its message as the only box (no title, no icon, OK), then
+  // EndUpdate, or CloseAndEndUpdate (the main window closed through its close
+  // handler, the close box back); the program ended.
+  void ExpectEndUpdate(const std::string& message) const;
+  void ExpectCloseAndEndUpdate(const std::string& message) const;
+
+  void ExpectFailureBox(const std::string& message) const;
 
   std::span<const std::uint8_t> Raw() const { return files.raw; }
   std::span<const std::uint8_t> Container() const { return files.container; }
 
-  RecordingSystem system;
+  os::FakeSystem system;
   ui::headless::HeadlessBackend backend;
   ui::Application application{backend};
   std::unique_ptr<emu::Emulator> emulator;

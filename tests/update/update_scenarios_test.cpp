@@ -84,7 +84,8 @@ TEST(UpdateScenarios, DefaultDriveGetsTheContainerAndRestarts) {
               ElementsAre(Event{{"t", result.Of("file_deleted").at(0)["t"]},
                                 {"event", "file_deleted"},
                                 {"path", "/home/user/ondrel/wnaspi32.so"},
-                                {"existed", true}}));
+                                {"existed", true},
+                                {"after_release", true}}));
   EXPECT_EQ(result.Of("restart").at(0)["requested"], true);
   EXPECT_EQ(result.Of("restart").at(0)["shutdown_privilege_requested"], true);
   EXPECT_EQ(result.Of("aspi_library").at(0)["releases"], 1);
@@ -148,6 +149,36 @@ TEST(UpdateScenarios, FailedProgrammingOfABDriveIsNotReportedAsSuccess) {
   EXPECT_EQ(Last(result, "window", "window", "Form1")["close_box"], true);
   EXPECT_EQ(result.Of("flash").at(0)["changed"], false);
   EXPECT_EQ(result.Of("restart").at(0)["requested"], false);
+}
+
+TEST(UpdateScenarios, FailedProgrammingAtTheSameVersionIsNotReportedAsSuccess) {
+  const RunResult result =
+      RunFile("update_failed_programming_at_the_same_version_is_not_reported_as_success.json");
+  EXPECT_EQ(Texts(result), (std::vector<std::string>{app::texts::kCloseApplications,
+                                                     app::texts::kSameFirmware,
+                                                     app::texts::kFlashMayError}));
+  EXPECT_EQ(Last(result, "control", "control", "cbDrv")["lines"],
+            nlohmann::json::array({"ZEB     DVD-RW ZD-B16   B361"}));
+  EXPECT_EQ(Last(result, "window", "window", "Form1")["close_box"], true);
+  EXPECT_EQ(Last(result, "window", "window", "Form1")["shown"], true);
+  EXPECT_EQ(result.Of("flash").at(0)["changed"], false);
+  EXPECT_EQ(result.Of("restart").at(0)["requested"], false);
+}
+
+// Layouts that would program bytes this update never sent end before the flash.
+TEST(UpdateScenarios, LayoutsFromABrokenContainerHeaderAreRefused) {
+  for (const char* file : {"update_container_length_that_does_not_fit_is_refused.json",
+                           "update_b_package_without_the_container_magic_is_refused.json"}) {
+    SCOPED_TRACE(file);
+    const RunResult result = RunFile(file);
+    EXPECT_EQ(Texts(result).back(), app::texts::kError911);
+    EXPECT_TRUE(CommandsNamed(result, "write_flash_block").empty());
+    EXPECT_TRUE(CommandsNamed(result, "program_flash").empty());
+    EXPECT_EQ(result.Of("command").back()["name"], "inquiry") << "the drive's revision, then the end";
+    EXPECT_EQ(result.Of("flash").at(0)["changed"], false);
+    EXPECT_EQ(Last(result, "window", "window", "Form1")["close_box"], true);
+    EXPECT_EQ(Last(result, "window", "window", "Form1")["shown"], true);
+  }
 }
 
 TEST(UpdateScenarios, SameVersionAnsweredNoWritesNothing) {

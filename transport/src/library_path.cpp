@@ -10,9 +10,11 @@ namespace {
 // terminating zero included.
 constexpr std::size_t kSystemDirectoryCapacity = 256;
 
-// The versions that keep the ASPI manager in the system directory.
+// The Windows versions that keep the ASPI manager in the system directory (95, NT
+// 4.0, 98, Me). Other systems always take it from the current directory.
 bool UsesSystemDirectory(const os::VersionInfo& version) {
-  return version.major == 4 && (version.minor == 0 || version.minor == 10 || version.minor == 90);
+  return version.windows_numbers && version.major == 4 &&
+         (version.minor == 0 || version.minor == 10 || version.minor == 90);
 }
 
 // Copies the system directory into the data buffer; the text as stored there,

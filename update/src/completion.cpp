@@ -20,13 +20,22 @@ namespace {
 constexpr std::int32_t kRestartTicks = 10;
 constexpr int kWaitingPosition = 48;
 constexpr int kDonePosition = 60;
-bool RevisionIsPackages(std::span<const std::uint8_t> inquiry_data,
-                        const package::FirmwarePackage& package) {
-  const std::span<const std::uint8_t, 4> revision = app::InquiryRevision(inquiry_data);
+
+bool IsPackagesVersion(std::span<const std::uint8_t, 4> revision,
+                       const package::FirmwarePackage& package) {
   for (std::size_t i = 0; i < revision.size(); ++i) {
     if (revision[i] != package.VersionByte(i)) return false;
   }
   return true;
+}
+
+// A drive that reported the package's version already before the update shows
+// nothing by reporting it again.
+bool RevisionChangedToPackages(const ProgrammingEvidence& evidence,
+                               std::span<const std::uint8_t> new_inquiry_data,
+                               const package::FirmwarePackage& package) {
+  return evidence.revision_before && !IsPackagesVersion(*evidence.revision_before, package) &&
+         IsPackagesVersion(app::InquiryRevision(new_inquiry_data), package);
 }
 
 // The line of the drive that was updated, whatever line is selected now.
@@ -51,7 +60,7 @@ void DeclineRestart(UpdateRun& run) {
 
 }  // namespace
 
-void Complete(UpdateRun& run, bool confirm_revision) {
+void Complete(UpdateRun& run, const std::optional<ProgrammingEvidence>& evidence) {
   ui::ProgressBar& bar = run.Window().ProgressBar1;
   run.Wait(kRestartTicks);
   bar.SetPosition(kWaitingPosition);
@@ -64,7 +73,7 @@ void Complete(UpdateRun& run, bool confirm_revision) {
     return;
   }
   const bool confirmed =
-      !confirm_revision || RevisionIsPackages(transport.DataBuffer(), run.Package());
+      !evidence || RevisionChangedToPackages(*evidence, transport.DataBuffer(), run.Package());
   ShowNewIdentification(run, app::InquiryIdentification(transport.DataBuffer()));
   if (!confirmed) {
     FailWith(run, app::texts::kFlashMayError, Ending::kEndUpdate);

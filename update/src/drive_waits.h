@@ -6,7 +6,7 @@
 namespace update {
 
 // B/D drives stop the medium before the chunks: StartStopUnit until it succeeds
-// or reports no medium, one tick between tries while the drive is becoming ready
+// or reports no medium (2/3Ah with any qualifier), one tick between tries while the drive is becoming ready
 // and none otherwise. False when the drive is still refusing after kStopTries.
 inline constexpr int kStopTries = 60;
 bool StopMedium(UpdateRun& run);

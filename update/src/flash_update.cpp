@@ -10,7 +10,7 @@
 namespace update {
 
 void bbFlashClick(app::Program& program, const UpdateWindow& window,
-                  const std::function<void()>& identify_current_drive) {
+                  const IdentifyCurrentDrive& identify_current_drive) {
   if (program.UpdateRunning) return;
   UpdateRun run(program, window);
   if (!IdentifyAddressedDrive(run, identify_current_drive)) {
@@ -18,12 +18,14 @@ void bbFlashClick(app::Program& program, const UpdateWindow& window,
     return;
   }
   BringVendorSettingToN(run);
-  ReadDriveRevision(run);
+  const std::optional<app::RevisionBytes> revision_before = ReadDriveRevision(run);
   if (!PassModelGate(run) || !PassVersionGate(run)) return;
 
   const SequenceEnd end = RunSequence(run, SequenceFor(program.ModelLetter));
   if (end == SequenceEnd::kEnded) return;
-  Complete(run, end == SequenceEnd::kProgrammingUnconfirmed);
+  Complete(run, end == SequenceEnd::kProgrammingUnconfirmed
+                    ? std::optional(ProgrammingEvidence{revision_before})
+                    : std::nullopt);
 }
 
 }  // namespace update

@@ -25,13 +25,13 @@ ui::MessageBoxRequest GateBox(const char* text, ui::MessageButtons buttons) {
 
 }  // namespace
 
-bool IdentifyAddressedDrive(UpdateRun& run, const std::function<void()>& identify_current_drive) {
+bool IdentifyAddressedDrive(UpdateRun& run, const IdentifyCurrentDrive& identify_current_drive) {
   app::Program& program = run.Program();
   if (!program.IdentifiedDrive || *program.IdentifiedDrive == run.Drive()) return true;
   app::ForgetIdentification(program);
-  identify_current_drive();
+  const app::IdentificationEnd end = identify_current_drive();
   run.AddressDrive();
-  return !program.Application.Terminated();
+  return end == app::IdentificationEnd::kReady;
 }
 
 void BringVendorSettingToN(UpdateRun& run) {
@@ -43,12 +43,13 @@ void BringVendorSettingToN(UpdateRun& run) {
   transport::WriteVendorBlock(transport, kVendorBlockLength, kSettingsBlock);
 }
 
-void ReadDriveRevision(UpdateRun& run) {
+std::optional<app::RevisionBytes> ReadDriveRevision(UpdateRun& run) {
   transport::Transport& transport = run.Transport();
-  if (!transport::Inquiry(transport, app::kInquiryDataLength)) return;
+  if (!transport::Inquiry(transport, app::kInquiryDataLength)) return std::nullopt;
   const std::span<const std::uint8_t, 4> revision = app::InquiryRevision(transport.DataBuffer());
   run.Program().DriveSecondChar = revision[1];
   run.Program().DriveVersionNumber = package::VersionNumber(revision[2], revision[3]);
+  return app::RevisionBytes{revision[0], revision[1], revision[2], revision[3]};
 }
 
 std::optional<const char*> VersionQuestion(const app::Program& program) {

@@ -11,11 +11,6 @@ namespace {
 // 16-bit field of WriteFlashBlock; so does the first write of E/L/N/S/V drives.
 constexpr std::uint32_t kMaxChunkLength = transport::kDataBufferSize - 1;
 
-// The container stream sends one byte more when the container's length is odd.
-constexpr std::uint64_t EvenLength(std::uint32_t length) {
-  return std::uint64_t{length} + (length & 1u);
-}
-
 enum class Source { kRawImage, kContainerStream };
 
 std::optional<Source> SourceOf(const FlashSequence& sequence,
@@ -58,7 +53,7 @@ std::optional<WritePlan> PlanWrites(const FlashSequence& sequence,
   plan.programmed_length = layout.FlashEnd - layout.FlashStart;
   if (*source == Source::kContainerStream) {
     plan.image = package.ContainerImage();
-    plan.stream_length = EvenLength(layout.FlashEnd);
+    plan.stream_length = package::ContainerBytesSent(layout.FlashEnd);
     plan.chunk_count =
         static_cast<std::uint32_t>((plan.stream_length + layout.BlockSize - 1) / layout.BlockSize);
     plan.moves_bar = false;
@@ -70,6 +65,12 @@ std::optional<WritePlan> PlanWrites(const FlashSequence& sequence,
   }
   if (plan.chunk_count == 0) return std::nullopt;
   if (layout.FlashStart + plan.stream_length > plan.image.size()) return std::nullopt;
+  // ProgramFlash programs [FlashStart, FlashEnd): every byte of it must have been
+  // sent in this update, never what the drive held before.
+  if (sequence.closing == ClosingCommand::kProgramFlash &&
+      layout.FlashStart + plan.stream_length < layout.FlashEnd) {
+    return std::nullopt;
+  }
   return plan;
 }
 

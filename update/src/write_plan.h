@@ -1,6 +1,7 @@
 // What a write sequence sends, worked out from the layout fields before any command
 // reaches the flash; a layout that would divide by zero, overrun DataBuffer or the
-// 16-bit length field, or read outside its image gives no plan.
+// 16-bit length field, read outside its image, or leave part of the range that
+// ProgramFlash programs unsent gives no plan.
 #pragma once
 
 #include <cstdint>

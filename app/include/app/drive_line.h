@@ -2,6 +2,7 @@
 // of its line in the drive list and its firmware revision.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,5 +18,8 @@ std::string InquiryIdentification(std::span<const std::uint8_t> inquiry_data);
 
 // The four revision bytes (32 to 35). The data must hold at least 36 bytes.
 std::span<const std::uint8_t, 4> InquiryRevision(std::span<const std::uint8_t> inquiry_data);
+
+// A revision kept after the data buffer has moved on.
+using RevisionBytes = std::array<std::uint8_t, 4>;
 
 }  // namespace app

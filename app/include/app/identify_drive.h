@@ -2,12 +2,13 @@
 // the device ID check, with their messages and the program ends that belong to them.
 #pragma once
 
+#include "app/identification_outcome.h"
 #include "app/program.h"
 
 namespace app {
 
 // Runs on program.Transport.CurrentDrive, starting from the package's values of the
 // layout fields and PackageMode. May end the program through EndProgram.
-void IdentifyDrive(Program& program);
+IdentificationEnd IdentifyDrive(Program& program);
 
 }  // namespace app

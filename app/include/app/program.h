@@ -1,12 +1,14 @@
 // The program's state for one run: the services it works with, its two windows and
-// the values the original kept at module level. The program has one; tests make
-// fresh ones.
+// the values that start-up, identification and the update share. The program has
+// one; tests make fresh ones.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "app/identification_outcome.h"
 
 namespace os {
 class System;
@@ -55,6 +57,7 @@ struct Program {
   std::uint8_t ModelLetter = 0;
   std::uint32_t ContainerPayloadLength = 0;
   std::array<std::uint8_t, 3> DeviceId{};
+  IdCheckOutcome DeviceIdCheck = IdCheckOutcome::kNotReached;
   // The DriveTable index identification last ran on; none before it runs.
   std::optional<std::uint8_t> IdentifiedDrive;
 
@@ -82,8 +85,8 @@ void EndOnRequest(Program& program);
 void TakePackageIdentity(Program& program);
 
 // Nothing of a drive identified before may stand for the next one: the model
-// letter, the container length, the device ID, and the package's layout fields
-// and PackageMode back to the package's values.
+// letter, the container length, the device ID and its check, and the package's
+// layout fields and PackageMode back to the package's values.
 void ForgetIdentification(Program& program);
 
 // Only the ASCII letters change, as the platform's UpperCase does.

@@ -44,6 +44,8 @@ void ValidateFault(const Fault& fault, const std::string& where) {
   Require(!fault.effect.data || IsReadCommand(fault.command), where,
           "replacement data is only for read commands");
   Require(fault.effect.refuse_status != std::uint8_t{0}, where, "a refusal needs a non-zero status");
+  // Status 0 is "pending": a request left with it would never end.
+  Require(fault.effect.status != std::uint8_t{0}, where, "a request must end with a non-zero status");
 }
 
 void ValidateDevice(const DeviceConfig& device, const std::string& where) {

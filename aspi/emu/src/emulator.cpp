@@ -42,8 +42,15 @@ Completion FromAnswer(Answer answer, std::uint32_t transfer_length) {
   return Good(std::move(answer.data));
 }
 
+// The status is the only hand-over: once it is not 0 the requester reads the rest.
+void Publish(aspi::ExecScsiCmd& request, std::uint8_t status, const StatusObserver& observer) {
+  aspi::PublishStatus(request.SRB_Status, status);
+  if (observer) observer(request);
+}
+
 // Data first, then sense and the adapter and target status, the status last.
-void Apply(aspi::ExecScsiCmd& request, const Completion& completion) {
+void Apply(aspi::ExecScsiCmd& request, const Completion& completion,
+           const StatusObserver& observer) {
   if (!completion.data.empty()) {
     std::memcpy(request.SRB_BufPointer, completion.data.data(), completion.data.size());
   }
@@ -54,7 +61,7 @@ void Apply(aspi::ExecScsiCmd& request, const Completion& completion) {
   }
   request.SRB_HaStat = completion.result.ha_stat;
   request.SRB_TargStat = completion.result.targ_stat;
-  aspi::PublishStatus(request.SRB_Status, completion.result.status);
+  Publish(request, completion.result.status, observer);
 }
 
 std::span<const std::uint8_t> DataOut(const aspi::ExecScsiCmd& request) {
@@ -103,7 +110,8 @@ std::uint32_t Refuse(aspi::ExecScsiCmd& request, LogEntry& entry, std::uint8_t s
 
 // Completes the request now, later from the worker, or never, as the faults say.
 std::uint32_t Deliver(CompletionWorker& worker, aspi::ExecScsiCmd& request, LogEntry& entry,
-                      Completion completion, const FaultEffect& effect) {
+                      Completion completion, const FaultEffect& effect,
+                      const StatusObserver& observer) {
   entry.result = completion.result;
   if (effect.never_complete) {
     entry.delivery = Delivery::kNever;
@@ -111,11 +119,12 @@ std::uint32_t Deliver(CompletionWorker& worker, aspi::ExecScsiCmd& request, LogE
   }
   if (effect.delay) {
     entry.delivery = Delivery::kDelayed;
-    worker.Schedule(*effect.delay,
-                    [&request, completion = std::move(completion)] { Apply(request, completion); });
+    worker.Schedule(*effect.delay, [&request, completion = std::move(completion), observer] {
+      Apply(request, completion, observer);
+    });
     return aspi::SS_PENDING;
   }
-  Apply(request, completion);
+  Apply(request, completion, observer);
   return completion.result.status;
 }
 
@@ -214,13 +223,15 @@ std::uint32_t Emulator::ExecuteCommand(void* request_pointer) {
   if (FindAdapter(request.SRB_HaId) == nullptr) return Refuse(request, entry, aspi::SS_INVALID_HA);
   Device* device = request.SRB_Lun == 0 ? FindDevice(request.SRB_HaId, request.SRB_Target) : nullptr;
   // Nobody answers the selection.
-  if (device == nullptr) return Deliver(*worker_, request, entry, HostError(aspi::HASTAT_SEL_TO), {});
+  if (device == nullptr) {
+    return Deliver(*worker_, request, entry, HostError(aspi::HASTAT_SEL_TO), {}, status_observer_);
+  }
 
   const FaultEffect effect = device->faults().Receive(entry.kind);
   if (effect.refuse_status) return Refuse(request, entry, *effect.refuse_status);
   Completion completion = Respond(*device, effect, request, entry);
   if (effect.status) completion.result.status = *effect.status;
-  return Deliver(*worker_, request, entry, std::move(completion), effect);
+  return Deliver(*worker_, request, entry, std::move(completion), effect, status_observer_);
 }
 
 std::vector<LogEntry> Emulator::Log() const {
@@ -252,6 +263,11 @@ std::vector<std::uint8_t> Emulator::VendorBlock(std::uint8_t adapter, std::uint8
 void Emulator::AddFault(std::uint8_t adapter, std::uint8_t target, const Fault& fault) {
   const std::lock_guard lock(mutex_);
   DeviceAt(adapter, target).faults().Add(fault);
+}
+
+void Emulator::ObserveStatusPublished(StatusObserver observer) {
+  const std::lock_guard lock(mutex_);
+  status_observer_ = std::move(observer);
 }
 
 const Emulator::Adapter* Emulator::FindAdapter(std::uint8_t adapter) const {

@@ -76,11 +76,13 @@ void FakeSystem::FreeLibrary(LibraryHandle library) {
   Library* loaded = Find(library);
   // An unknown handle is recorded with an empty path, so that tests see the stray call.
   freed_libraries.push_back(loaded == nullptr ? std::string() : loaded->path);
+  calls.push_back(std::string(kFreeCall) + freed_libraries.back());
   if (loaded != nullptr && loaded->open_count > 0) --loaded->open_count;
 }
 
 bool FakeSystem::DeleteFile(const std::string& path) {
   delete_requests.push_back(path);
+  calls.push_back(std::string(kDeleteCall) + path);
   return files.erase(path) == 1;
 }
 
@@ -100,11 +102,13 @@ std::unique_ptr<InstanceMarker> FakeSystem::MarkRunningInstance(std::string_view
 
 bool FakeSystem::EnableShutdownPrivilege() {
   ++privilege_requests;
+  calls.emplace_back("privilege");
   return shutdown_privilege_result;
 }
 
 bool FakeSystem::RequestRestart() {
   ++restart_requests;
+  calls.emplace_back("restart");
   return restart_result;
 }
 

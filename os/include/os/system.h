@@ -20,6 +20,9 @@ struct VersionInfo {
   std::uint32_t minor = 0;
   std::uint32_t build = 0;
   std::uint32_t platform_id = 0;
+  // False when the numbers are not Windows' own (a Linux kernel's): they then never
+  // name the old versions that kept the ASPI manager in the system directory.
+  bool windows_numbers = true;
 };
 
 using LibraryHandle = void*;  // null when no library is loaded
@@ -48,8 +51,8 @@ class System {
  public:
   virtual ~System() = default;
 
-  // Version of the running system, in the numbering the program's library-path
-  // rule knows (major 4 with minor 0/10/90 means "look in the system directory").
+  // Version of the running system; with Windows' numbers, major 4 with minor
+  // 0/10/90 means "look for the ASPI manager in the system directory".
   virtual VersionInfo GetVersion() = 0;
   virtual std::string GetSystemDirectory() = 0;
   virtual std::string GetCurrentDirectory() = 0;

@@ -24,6 +24,7 @@ std::uint32_t TakeNumber(std::string_view& text) {
 VersionInfo VersionFromKernelRelease(std::string_view release) {
   VersionInfo version;
   version.platform_id = kPlatformNt;
+  version.windows_numbers = false;
   version.major = TakeNumber(release);
   version.minor = TakeNumber(release);
   version.build = TakeNumber(release);

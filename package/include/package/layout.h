@@ -29,6 +29,12 @@ inline constexpr std::size_t kContainerMagicOffset = 0;
 inline constexpr std::size_t kContainerIdPairsOffset = 14;
 inline constexpr std::size_t kContainerPayloadLengthOffset = 26;
 
+// The container stream sends an odd-length container with one byte more, the
+// first byte behind it; all it sends must lie inside ContainerImage.
+constexpr std::uint64_t ContainerBytesSent(std::uint64_t container_length) {
+  return container_length + (container_length & 1u);
+}
+
 inline constexpr std::array<std::uint8_t, 14> ContainerMagic = {
     'Z', 'E', 'B', ' ', 'F', '/', 'W', ' ', 'F', 'i', 'l', 'e', ' ', ' '};
 

@@ -33,10 +33,17 @@ void RunSummary::AddTo(Transcript& transcript) const {
                              {"sha256", flashes[i].sha256},
                              {"changed", flashes[i].sha256 != flashes_before_[i].sha256}});
   }
-  // A path counts as existing until its first deletion.
+  // A path counts as existing until its first deletion; the manager's release
+  // must come before the deletion of its file.
   std::set<std::string, std::less<>> existing = files_before_;
-  for (const std::string& path : system_.delete_requests) {
-    transcript.Add("file_deleted", {{"path", path}, {"existed", existing.erase(path) == 1}});
+  bool released = false;
+  for (const std::string& call : system_.calls) {
+    if (call.starts_with(os::FakeSystem::kFreeCall)) released = true;
+    if (!call.starts_with(os::FakeSystem::kDeleteCall)) continue;
+    const std::string path = call.substr(os::FakeSystem::kDeleteCall.size());
+    transcript.Add("file_deleted", {{"path", path},
+                                    {"existed", existing.erase(path) == 1},
+                                    {"after_release", released}});
   }
   transcript.Add("aspi_library",
                  {{"loads", system_.load_requests}, {"releases", system_.freed_libraries.size()}});

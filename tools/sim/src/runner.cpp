@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "command_tap.h"
 #include "emu/emulator.h"
+#include "identification_line.h"
 #include "package/firmware_package.h"
 #include "run_summary.h"
 #include "scenario.h"
@@ -20,26 +21,6 @@
 
 namespace sim {
 namespace {
-
-// A printable letter as text, anything else as its number.
-Event Letter(std::uint8_t letter) {
-  if (letter >= 0x20 && letter < 0x7F) return std::string(1, static_cast<char>(letter));
-  return letter;
-}
-
-// The identification's results, printed each time one has ended.
-void WatchIdentification(Transcript& transcript, const app::Program& program) {
-  const auto key = [&program] {
-    return program.IdentifiedDrive ? Event(*program.IdentifiedDrive) : Event(nullptr);
-  };
-  const auto fields = [&program] {
-    const package::WorkingFields& working = program.Package.Working();
-    return Event{{"drive", *program.IdentifiedDrive}, {"ModelLetter", Letter(program.ModelLetter)},
-                 {"FlashStart", working.FlashStart},  {"FlashEnd", working.FlashEnd},
-                 {"BlockSize", working.BlockSize},    {"PackageMode", working.PackageMode}};
-  };
-  transcript.Watch("identification", key, fields);
-}
 
 void ScriptAnswers(const Scenario& scenario, ui::headless::MessageScript& script) {
   for (const ui::headless::ScriptedAnswer& answer : scenario.answers) script.Queue(answer);
@@ -132,7 +113,10 @@ std::vector<Event> RunResult::Of(std::string_view event) const {
 std::vector<std::string> RunResult::Lines() const {
   std::vector<std::string> lines;
   lines.reserve(events.size());
-  for (const Event& line : events) lines.push_back(line.dump());
+  // Drive text need not be UTF-8: bytes that are not are written replaced.
+  for (const Event& line : events) {
+    lines.push_back(line.dump(-1, ' ', false, Event::error_handler_t::replace));
+  }
   return lines;
 }
 

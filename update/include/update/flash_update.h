@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "app/identification_outcome.h"
 #include "app/program.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -22,10 +23,13 @@ struct UpdateWindow {
   ui::ProgressBar& ProgressBar1;
 };
 
-// The whole of bbFlashClick. identify_current_drive runs the drive identification
-// on Transport.CurrentDrive; the update puts the layout fields and PackageMode back
-// to the package's values before it calls it.
+// Runs the drive identification on Transport.CurrentDrive and tells how it ended.
+using IdentifyCurrentDrive = std::function<app::IdentificationEnd()>;
+
+// The whole of bbFlashClick. identify_current_drive identifies a drive other than
+// the one identified at start-up; the update puts the layout fields and PackageMode
+// back to the package's values before it calls it.
 void bbFlashClick(app::Program& program, const UpdateWindow& window,
-                  const std::function<void()>& identify_current_drive);
+                  const IdentifyCurrentDrive& identify_current_drive);
 
 }  // namespace update

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "aspi/abi.h"
 #include "emu/command_kind.h"
 #include "emu/config.h"
 #include "emu/fault.h"
@@ -51,6 +53,10 @@ struct LogEntry {
   Delivery delivery = Delivery::kImmediate;
 };
 
+// Sees an execute-command request right after its status has turned non-zero,
+// on the thread that completed it: what a requester polling the status sees then.
+using StatusObserver = std::function<void(const aspi::ExecScsiCmd& request)>;
+
 class Emulator {
  public:
   // Throws ConfigError for a configuration that cannot be emulated.
@@ -73,6 +79,10 @@ class Emulator {
   std::vector<std::uint8_t> VendorBlock(std::uint8_t adapter, std::uint8_t target, std::uint16_t block) const;
   void AddFault(std::uint8_t adapter, std::uint8_t target, const Fault& fault);
 
+  // For tests of the order in which a request is filled: data and sense first,
+  // the status last. Applies to the requests sent after it is set.
+  void ObserveStatusPublished(StatusObserver observer);
+
  private:
   struct Adapter;
 
@@ -88,6 +98,7 @@ class Emulator {
   std::vector<Adapter> adapters_;
   mutable std::mutex mutex_;
   std::vector<LogEntry> log_;
+  StatusObserver status_observer_;
   // Last member: destroyed first, so no completion runs against a dying emulator.
   std::unique_ptr<CompletionWorker> worker_;
 };

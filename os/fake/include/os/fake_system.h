@@ -49,6 +49,11 @@ class FakeSystem : public System {
   std::vector<std::string> load_requests;    // every LoadLibrary path, found or not
   std::vector<std::string> freed_libraries;  // path of every library freed
   std::vector<std::string> delete_requests;  // every DeleteFile path, existing or not
+  // The calls whose order matters at the end of a run, as they came: "free <path>",
+  // "delete <path>", "privilege" and "restart".
+  static constexpr std::string_view kFreeCall = "free ";
+  static constexpr std::string_view kDeleteCall = "delete ";
+  std::vector<std::string> calls;
   std::vector<std::string> activation_requests;  // titles asked for by ActivateRunningInstance
   int activations = 0;                           // requests that found the running instance
   std::optional<std::string> marked_title;       // while this process is marked as the instance

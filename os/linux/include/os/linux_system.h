@@ -7,9 +7,10 @@
 
 namespace os {
 
-// Version numbers are the kernel's: "6.1.0-18-amd64" gives 6, 1, build 0. The
-// platform is reported as the NT family: a multi-user system where a restart
-// needs a privilege first.
+// Version numbers are the kernel's: "6.1.0-18-amd64" gives 6, 1, build 0, marked as
+// no Windows numbers, so that a 4.0 or 4.10 kernel never sends the program to the
+// system directory for its ASPI manager. The platform is reported as the NT family:
+// a multi-user system where a restart needs a privilege first.
 VersionInfo VersionFromKernelRelease(std::string_view release);
 
 class LinuxSystem : public System {
