@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "aspi/abi.h"
@@ -18,8 +19,12 @@
 namespace bench {
 namespace {
 
-// The request a builder makes for WriteFlashBlock, filled in once per command and
-// handed to the drive directly.
+// The flash address in WriteFlashBlock's command bytes 4 to 7, big-endian.
+void PutAddress(aspi::ExecScsiCmd& block, std::uint32_t address) {
+  for (std::size_t i = 0; i < 4; ++i) block.CDBByte[4 + i] = static_cast<std::uint8_t>(address >> (24 - 8 * i));
+}
+
+// The request a builder makes for WriteFlashBlock, to be handed to the drive directly.
 aspi::ExecScsiCmd DirectWrite(std::uint8_t* buffer, std::uint32_t address, std::uint32_t length) {
   aspi::ExecScsiCmd block{};
   block.SRB_Cmd = aspi::SC_EXEC_SCSI_CMD;
@@ -28,12 +33,11 @@ aspi::ExecScsiCmd DirectWrite(std::uint8_t* buffer, std::uint32_t address, std::
   block.SRB_BufPointer = buffer;
   block.SRB_SenseLen = aspi::kSenseAreaLength;
   block.SRB_CDBLen = 12;
-  const std::uint8_t cdb[12] = {0xF3, 0x0F, 0x82, 0x00,
-                                static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16),
-                                static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
+  const std::uint8_t cdb[12] = {0xF3, 0x0F, 0x82, 0x00, 0x00, 0x00, 0x00, 0x00,
                                 static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length),
                                 0x00, 0x00};
   std::memcpy(block.CDBByte, cdb, sizeof cdb);
+  PutAddress(block, address);
   return block;
 }
 
@@ -43,13 +47,20 @@ void FlashWrites(benchmark::State& state) {
   const bool copies = state.range(1) == 1;
   EmulatedDrive drive;
   const std::vector<std::uint8_t> image(kBatch * length, 0x5A);
-  std::vector<std::uint8_t> direct_buffer(transport::kDataBufferSize);
+  // Aligned like the transport's data buffer, so that both copy alike.
+  struct alignas(64) DirectBuffer {
+    transport::DataBufferBytes bytes{};
+  };
+  const auto direct_buffer = std::make_unique<DirectBuffer>();
   const auto chunk = [&](std::size_t k) { return image.data() + k * length; };
   const auto address = [length](std::size_t k) { return static_cast<std::uint32_t>(k * length); };
 
+  // Only what changes from one write to the next: the address and the status.
+  aspi::ExecScsiCmd block = DirectWrite(direct_buffer->bytes.data(), 0, length);
   const auto direct = [&](std::size_t k) {
-    if (copies) std::memcpy(direct_buffer.data(), chunk(k), length);
-    aspi::ExecScsiCmd block = DirectWrite(direct_buffer.data(), address(k), length);
+    if (copies) std::memcpy(direct_buffer->bytes.data(), chunk(k), length);
+    block.SRB_Status = aspi::SS_PENDING;
+    PutAddress(block, address(k));
     drive.emulator.SendCommand(&block);
     return aspi::LoadStatus(block.SRB_Status) == aspi::SS_COMP;
   };
