@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "aspi/abi.h"
@@ -47,25 +46,22 @@ void FlashWrites(benchmark::State& state) {
   const bool copies = state.range(1) == 1;
   EmulatedDrive drive;
   const std::vector<std::uint8_t> image(kBatch * length, 0x5A);
-  // Aligned like the transport's data buffer, so that both copy alike.
-  struct alignas(64) DirectBuffer {
-    transport::DataBufferBytes bytes{};
-  };
-  const auto direct_buffer = std::make_unique<DirectBuffer>();
   const auto chunk = [&](std::size_t k) { return image.data() + k * length; };
   const auto address = [length](std::size_t k) { return static_cast<std::uint32_t>(k * length); };
-
+  // The direct path sends from the transport's own data buffer, so that both copy
+  // between the same addresses; only the request block is its own.
+  std::uint8_t* const data_buffer = drive.transport.DataBuffer().data();
   // Only what changes from one write to the next: the address and the status.
-  aspi::ExecScsiCmd block = DirectWrite(direct_buffer->bytes.data(), 0, length);
+  aspi::ExecScsiCmd block = DirectWrite(data_buffer, 0, length);
   const auto direct = [&](std::size_t k) {
-    if (copies) std::memcpy(direct_buffer->bytes.data(), chunk(k), length);
+    if (copies) std::memcpy(data_buffer, chunk(k), length);
     block.SRB_Status = aspi::SS_PENDING;
     PutAddress(block, address(k));
     drive.emulator.SendCommand(&block);
     return aspi::LoadStatus(block.SRB_Status) == aspi::SS_COMP;
   };
   const auto executor = [&](std::size_t k) {
-    if (copies) std::memcpy(drive.transport.DataBuffer().data(), chunk(k), length);
+    if (copies) std::memcpy(data_buffer, chunk(k), length);
     return transport::WriteFlashBlock(drive.transport, address(k), length);
   };
   Alternate(state, direct, executor);

@@ -96,9 +96,7 @@ class Transport {
  private:
   struct Request {
     aspi::ExecScsiCmd block{};
-    // On a cache line of its own: a chunk's copy into it, and the manager's copy out
-    // of it, go some 8 % faster for 32 KiB than from the block's odd end.
-    alignas(64) DataBufferBytes data{};
+    DataBufferBytes data{};
   };
 
   os::System& system_;
