@@ -1,6 +1,6 @@
-// The block compression with the SHA extensions of x86 processors: about five
-// times the speed of the portable code, which matters for the megabytes of flash
-// and chunks a scenario fingerprints. Two rounds per instruction; the state is held
+// The block compression with the SHA extensions of x86 processors: several times
+// the speed of the portable code, which matters for the megabytes of flash and
+// chunks a scenario fingerprints. Two rounds per instruction; the state is held
 // as the instructions want it, ABEF and CDGH.
 #include "sha256_blocks.h"
 
