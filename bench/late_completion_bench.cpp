@@ -1,6 +1,7 @@
 // A request that the manager completes from its own thread some seconds after
 // accepting it, as an asynchronous manager does: the CPU the whole process spends
-// meanwhile, nearly all of it in the executor's wait, per second of the drive's time.
+// meanwhile, nearly all of it in the executor's wait, per second of the drive's
+// time, and how long after the drive's time the command returned.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,7 +21,8 @@ emu::Config DriveThatAnswersLate(std::chrono::milliseconds device_time) {
 }
 
 void LateCompletion(benchmark::State& state) {
-  EmulatedDrive drive(DriveThatAnswersLate(std::chrono::milliseconds(state.range(0))));
+  const std::chrono::milliseconds device_time(state.range(0));
+  EmulatedDrive drive(DriveThatAnswersLate(device_time));
   std::clock_t cpu = 0;
   std::chrono::steady_clock::duration wall{};
   for (auto _ : state) {
@@ -33,11 +35,16 @@ void LateCompletion(benchmark::State& state) {
   const double cpu_seconds = static_cast<double>(cpu) / CLOCKS_PER_SEC;
   state.counters["wait CPU % of device time"] =
       100.0 * cpu_seconds / std::chrono::duration<double>(wall).count();
+  const auto late = wall / state.iterations() - device_time;
+  state.counters["returned after the drive ms"] = std::chrono::duration<double, std::milli>(late).count();
 }
 
 // One 5-second command a repetition.
 BENCHMARK(LateCompletion)->Name("late completion, 5 s")->Arg(5000)->Iterations(1)->Repetitions(3)
     ->UseRealTime()->Unit(benchmark::kMillisecond);
+// Completed by the manager's thread as soon as it wakes: within the spin.
+BENCHMARK(LateCompletion)->Name("late completion, at once")->Arg(0)->Repetitions(5)->MinTime(0.2)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace bench
