@@ -5,7 +5,6 @@
 // copies it from the image into the data buffer first, as the write sequences do.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
