@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev
   qt6-base-dev libgl-dev
   libsgutils2-dev libsystemd-dev dbus-daemon
-  xvfb xauth x11-utils xdotool imagemagick openbox libxcb1-dev procps
+  xvfb xauth x11-utils xdotool imagemagick openbox libxcb1-dev libx11-dev procps
   fonts-liberation2 fonts-arkpandora fontconfig
   qemu-system-x86 busybox-static cpio
 )

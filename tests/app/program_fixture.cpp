@@ -9,6 +9,7 @@
 namespace app_test {
 
 EmulatedMachine::EmulatedMachine(const emu::Config& config, bool manager_present) : emulator(config) {
+  emulator.KeepLog();
   if (!manager_present) return;
   system.AddLibrary(kManagerPath,
                     {{aspi::kGetSupportInfoName, os::FakeSystem::Symbol(emu::InProcessBinding::GetSupportInfo())},

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "emu/clocked_completions.h"
 #include "emu/config.h"
 #include "emu/emulator.h"
 #include "request.h"
@@ -79,6 +80,7 @@ TEST(Faults, FailedReadLeavesTheBufferUntouched) {
 
 TEST(Faults, RefusalSetsTheStatusAtOnceAndReturnsIt) {
   emu::Emulator emulator(WithFault(emu::Fault::Nth(Kind::kInquiry, 1).RefuseWith(aspi::SS_INVALID_HA)));
+  emulator.KeepLog();
   Request request(0, 0, InquiryCdb(), aspi::SRB_DIR_IN, 36);
   EXPECT_EQ(emulator.SendCommand(&request.srb), aspi::SS_INVALID_HA);
   EXPECT_EQ(request.status(), aspi::SS_INVALID_HA);
@@ -106,6 +108,7 @@ TEST(Faults, StatusOverrideReplacesOnlyTheStatus) {
 
 TEST(Faults, DelayedCompletionArrivesFromAnotherThreadWithDataAndSense) {
   emu::Emulator emulator(WithFault(emu::Fault::From(Kind::kReadModelInfo, 1).CompleteAfter(30ms)));
+  emulator.KeepLog();
   emulator.AddFault(0, 0, emu::Fault::Nth(Kind::kTestUnitReady, 1).CompleteAfter(20ms));
   Request read(0, 0, ReadModelInfoCdb(), aspi::SRB_DIR_IN, 84);
   Request failed(0, 0, TestUnitReadyCdb(), aspi::SRB_DIR_NONE, 0);
@@ -118,10 +121,43 @@ TEST(Faults, DelayedCompletionArrivesFromAnotherThreadWithDataAndSense) {
   EXPECT_EQ(WaitForStatus(failed), aspi::SS_ERR);
   EXPECT_EQ(failed.sense(), (emu::Sense{0x02, 0x3A, 0x00}));
   EXPECT_EQ(emulator.Log()[0].delivery, emu::Delivery::kDelayed);
+  EXPECT_EQ(emulator.Log()[0].delay, 30ms);
+}
+
+// On a clock the caller runs, a delayed request completes only when the clock has
+// reached its moment, in the order the moments fall, and no thread is involved.
+TEST(Faults, DelayedCompletionOnTheCallersClockWaitsForThatClock) {
+  std::chrono::milliseconds now{1000};
+  emu::ClockedCompletions completions([&now] { return now; });
+  emu::Emulator emulator(WithFault(emu::Fault::Nth(Kind::kReadModelInfo, 1).CompleteAfter(300ms)),
+                         completions);
+  emulator.AddFault(0, 0, emu::Fault::Nth(Kind::kTestUnitReady, 1).CompleteAfter(200ms));
+  Request read(0, 0, ReadModelInfoCdb(), aspi::SRB_DIR_IN, 84);
+  Request failed(0, 0, TestUnitReadyCdb(), aspi::SRB_DIR_NONE, 0);
+  EXPECT_EQ(emulator.SendCommand(&read.srb), aspi::SS_PENDING);
+  EXPECT_EQ(emulator.SendCommand(&failed.srb), aspi::SS_PENDING);
+  EXPECT_EQ(completions.NextDue(), 1200ms);
+
+  now = 1199ms;
+  completions.RunDue();
+  EXPECT_EQ(failed.status(), aspi::SS_PENDING);
+  now = 1200ms;
+  completions.RunDue();
+  EXPECT_EQ(failed.status(), aspi::SS_ERR);
+  EXPECT_EQ(failed.sense(), (emu::Sense{0x02, 0x3A, 0x00}));
+  EXPECT_EQ(read.status(), aspi::SS_PENDING);
+  EXPECT_EQ(completions.NextDue(), 1300ms);
+
+  now = 5000ms;
+  completions.RunDue();
+  EXPECT_EQ(read.status(), aspi::SS_COMP);
+  EXPECT_EQ(read.buffer[0], 'B');
+  EXPECT_EQ(completions.NextDue(), std::nullopt);
 }
 
 TEST(Faults, NeverCompletingCommandStaysPendingAndTheNextOneWorks) {
   emu::Emulator emulator(WithFault(emu::Fault::Nth(Kind::kInquiry, 1).NeverComplete()));
+  emulator.KeepLog();
   Request lost(0, 0, InquiryCdb(), aspi::SRB_DIR_IN, 36);
   EXPECT_EQ(emulator.SendCommand(&lost.srb), aspi::SS_PENDING);
   EXPECT_EQ(Read(emulator, InquiryCdb(), 36).status(), aspi::SS_COMP);

@@ -15,6 +15,7 @@ TEST(InProcessBinding, EntryPointsReachTheBoundEmulatorOneAtATime) {
   emu::Config config = emu::Config::Default();
   config.reported_adapter_count = 4;
   emu::Emulator emulator(config);
+  emulator.KeepLog();
   {
     const emu::InProcessBinding binding(emulator);
     EXPECT_EQ(emu::InProcessBinding::GetSupportInfo()(), 0x0104u);

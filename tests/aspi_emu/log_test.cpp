@@ -14,6 +14,7 @@ using ::testing::ElementsAreArray;
 
 TEST(Log, RecordsAddressCommandDirectionLengthDataAndResult) {
   emu::Emulator emulator(emu::Config::Default());
+  emulator.KeepLog();
   const std::vector<std::uint8_t> chunk(0xF800, 0x3C);
   Write(emulator, WriteFlashBlockCdb(0x12345678, 0xF800), chunk);
   Read(emulator, InquiryCdb(), 36);
@@ -45,8 +46,26 @@ TEST(Log, RecordsAddressCommandDirectionLengthDataAndResult) {
   EXPECT_TRUE(emulator.Log().empty());
 }
 
+// The demo keeps no log: a log holds commands only from the moment it is asked for,
+// and taking it leaves it empty.
+TEST(Log, IsKeptOnlyOnceAskedFor) {
+  emu::Emulator emulator(emu::Config::Default());
+  Write(emulator, WriteFlashBlockCdb(0, 128), std::vector<std::uint8_t>(128, 0x3C));
+  EXPECT_TRUE(emulator.Log().empty());
+
+  emulator.KeepLog();
+  Read(emulator, InquiryCdb(), 36);
+  Write(emulator, WriteFlashBlockCdb(128, 4), {1, 2, 3, 4});
+  const auto taken = emulator.TakeLog();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].kind, emu::CommandKind::kInquiry);
+  EXPECT_EQ(taken[1].data_out, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  EXPECT_TRUE(emulator.Log().empty());
+}
+
 TEST(Log, RecordsCommandsToAdaptersAndTargetsWithoutDevice) {
   emu::Emulator emulator(emu::Config::Default());
+  emulator.KeepLog();
   Request missing(0, 5, TestUnitReadyCdb(), aspi::SRB_DIR_NONE, 0);
   emulator.SendCommand(&missing.srb);
   EXPECT_EQ(missing.status(), aspi::SS_ERR);

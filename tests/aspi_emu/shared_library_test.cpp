@@ -42,6 +42,7 @@ TEST(SharedLibrary, AnswersThroughItsEntryPointsWithTheConfiguredDrive) {
   // Nothing of the emulator's insides is exported.
   EXPECT_EQ(dlsym(library.get(), "_ZN3emu11ParseConfigESt17basic_string_viewIcSt11char_traitsIcEE"), nullptr);
 
+  instance()->KeepLog();
   EXPECT_EQ(get_support_info(), 0x0102u);
   aspi::HaInquiry adapter{};
   adapter.SRB_Cmd = aspi::SC_HA_INQUIRY;

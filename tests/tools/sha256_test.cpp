@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,25 @@
 namespace {
 
 std::vector<std::uint8_t> BytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::string HexOf(const sim::Sha256Digest& digest) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (std::uint8_t byte : digest) {
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0xF];
+  }
+  return text;
+}
+
+// The engines this processor has; the portable one always.
+std::vector<sim::Sha256Blocks> Engines() {
+  std::vector<sim::Sha256Blocks> engines;
+  for (sim::Sha256Blocks engine : {sim::Sha256Blocks::kPortable, sim::Sha256Blocks::kShaExtensions}) {
+    if (sim::Sha256BlocksAvailable(engine)) engines.push_back(engine);
+  }
+  return engines;
+}
 
 // The test vectors of FIPS 180-2 and NIST's example set, with inputs around the
 // lengths where the padding needs a second block.
@@ -30,13 +50,33 @@ TEST(Sha256, MatchesTheStandardVectors) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(sim::Sha256Hex(BytesOf(c.input)), c.digest) << "length " << c.input.size();
+    for (sim::Sha256Blocks engine : Engines()) {
+      EXPECT_EQ(HexOf(sim::Sha256(BytesOf(c.input), engine)), c.digest)
+          << "length " << c.input.size() << ", engine " << static_cast<int>(engine);
+    }
   }
 }
 
 TEST(Sha256, MatchesTheMillionTimesAVector) {
   const std::vector<std::uint8_t> million(1'000'000, 'a');
-  EXPECT_EQ(sim::Sha256Hex(million),
-            "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+  for (sim::Sha256Blocks engine : Engines()) {
+    EXPECT_EQ(HexOf(sim::Sha256(million, engine)),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0")
+        << "engine " << static_cast<int>(engine);
+  }
+}
+
+// Both engines agree on every length around the block boundaries, over bytes that
+// are not a repeated pattern.
+TEST(Sha256, TheEnginesAgree) {
+  std::vector<std::uint8_t> bytes(70'000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * i + i / 251);
+  for (std::size_t length : {0u, 1u, 63u, 64u, 65u, 119u, 120u, 128u, 4097u, 70'000u}) {
+    const auto part = std::span(bytes).first(length);
+    for (sim::Sha256Blocks engine : Engines()) {
+      EXPECT_EQ(sim::Sha256(part, engine), sim::Sha256(part, sim::Sha256Blocks::kPortable)) << length;
+    }
+  }
 }
 
 }  // namespace

@@ -140,6 +140,64 @@ TEST(Transcript, ASecondStartBringsTheRunningProgramForward) {
   EXPECT_EQ(front[0]["window"], "FlashUpdater");
 }
 
+// The line after a command is the first thing that happened after it.
+Event After(const RunResult& result, const Event& line) {
+  const auto found = std::ranges::find(result.events, line);
+  EXPECT_NE(found, result.events.end());
+  return found == result.events.end() || std::next(found) == result.events.end() ? Event::object()
+                                                                                 : *std::next(found);
+}
+
+// A drive's delays pass on the run's virtual clock: the command's line says when it
+// completed, and the program goes on from that moment.
+TEST(Transcript, DelayedCommandsCompleteOnTheVirtualClock) {
+  Json scenario = OneDriveScenario(
+      "B361", {{"faults", Json::array({{{"command", "read_flash_size"}, {"nth", 1}, {"delay_ms", 250}},
+                                       {{"command", "program_flash"}, {"nth", 1}, {"delay_ms", 60000}}})}});
+  scenario["actions"] = Json::array({{{"at", 1}, {"do", "accept"}}, {{"at", 2}, {"do", "update"}}});
+  scenario["answers"] = Json::array({"ok", "yes"});
+  scenario["request_bound_ms"] = 120000;
+  const RunResult result = sim::RunScenario(scenario);
+  ExpectTimeAndEventFirstInOrder(result);
+
+  const auto command = [&result](const std::string& name) {
+    const std::vector<Event> commands = result.Of("command");
+    const auto found = std::ranges::find(commands, Event(name), [](const Event& c) { return c["name"]; });
+    if (found != commands.end()) return *found;
+    ADD_FAILURE() << "no " << name << " command";
+    return Event{{"t", 0}};
+  };
+  const Event size = command("read_flash_size");
+  EXPECT_EQ(size["t"], 0);
+  EXPECT_EQ(size.value("delivery", ""), "delayed");
+  EXPECT_EQ(size.value("completed_at", 0), 250);
+  EXPECT_EQ(size.value("status", 0), 1);
+  EXPECT_EQ(After(result, size).value("t", 0), 250);
+
+  const Event programming = command("program_flash");
+  EXPECT_EQ(programming.value("completed_at", 0), programming["t"].get<std::int64_t>() + 60000);
+  EXPECT_GE(After(result, programming).value("t", 0), programming.value("completed_at", 0));
+  EXPECT_EQ(MessageTexts(result).back(), app::texts::kFlashOk);
+  EXPECT_FALSE(command("inquiry").contains("completed_at")) << "only delayed commands";
+}
+
+// The request bound counts on the same clock: a delay beyond it ends the wait once
+// the bound has passed in virtual time, seen at most one pause (2 ms) late.
+TEST(Transcript, TheRequestBoundCountsVirtualTime) {
+  Json scenario = OneDriveScenario(
+      "B361", {{"faults", Json::array({{{"command", "read_flash_size"}, {"nth", 1}, {"delay_ms", 5000}}})}});
+  scenario["request_bound_ms"] = 3000;
+  const RunResult result = sim::RunScenario(scenario);
+  const Event size = result.Of("command").back();
+  EXPECT_EQ(size["name"], "read_flash_size");
+  EXPECT_EQ(size.value("completed_at", 0), 5000);
+  const Event next = After(result, size);
+  EXPECT_GE(next.value("t", 0), 3000);
+  EXPECT_LE(next.value("t", 0), 3002);
+  EXPECT_EQ(next.value("event", ""), "message_box");
+  EXPECT_EQ(MessageTexts(result), std::vector<std::string>{app::texts::kNoOstraCommands});
+}
+
 // The short request bound ends a command that never completes; the transport
 // then refuses every later command.
 TEST(Transcript, ACommandThatNeverCompletesEndsQuickly) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "transport/commands.h"
 #include "transport/executor.h"
@@ -30,9 +32,11 @@ class ExecutorTest : public TransportFixture {
   void SetUp() override {
     Connect({{0, 1}, {1, 3}});
     transport.SetClock([this] { return clock.Read(); });
+    transport.SetPause([this](std::chrono::steady_clock::duration pause) { pauses.push_back(pause); });
   }
 
   SteppingClock clock;  // stands still: no request outlives the bound
+  std::vector<std::chrono::steady_clock::duration> pauses;  // taken, never slept
 };
 
 TEST_F(ExecutorTest, PrepareRequestClearsHeaderAndCommandButKeepsTheSenseArea) {
@@ -132,6 +136,66 @@ TEST_F(ExecutorTest, WaitsForACompletionFromTheManagersThread) {
   EXPECT_FALSE(transport::WriteFlashBlock(transport, 0, 16));
   EXPECT_EQ(transport::SenseKey(transport), 0x03);
   EXPECT_EQ(transport::SenseAsc(transport), 0x0C);
+}
+
+// Time for the wait's pacing: each look at the clock takes 10 µs, and a pause moves
+// the clock on by its length. The manager completes the pending request once the
+// time waited reaches completes_after.
+class PacingTest : public ExecutorTest {
+ protected:
+  void SetUp() override {
+    ExecutorTest::SetUp();
+    transport.SetClock([this] {
+      now += 10us;
+      CompleteWhenDue();
+      return now;
+    });
+    transport.SetPause([this](std::chrono::steady_clock::duration pause) {
+      pauses.push_back(pause);
+      now += pause;
+      CompleteWhenDue();
+    });
+    manager.responses.push_back({.completion = Completion::Never});
+  }
+  void CompleteWhenDue() {
+    if (now - std::chrono::steady_clock::time_point{} < completes_after || manager.pending == nullptr) return;
+    completed_at = now;
+    manager.CompleteLate({.data = {'L', 'A', 'T', 'E'}});
+  }
+
+  std::chrono::steady_clock::time_point now{};
+  std::chrono::steady_clock::duration completes_after{};
+  std::optional<std::chrono::steady_clock::time_point> completed_at;
+};
+
+TEST_F(PacingTest, ACommandOverWithinTheFirstMillisecondIsSeenWithoutAPause) {
+  completes_after = 900us;
+  EXPECT_TRUE(transport::Inquiry(transport, 36));
+  EXPECT_EQ(transport.DataBuffer()[0], 'L');
+  EXPECT_TRUE(pauses.empty()) << "the wait only yielded";
+}
+
+TEST_F(PacingTest, ALateCommandIsAwaitedInPausesThatGrowWithTheTimeWaitedUpToTwoMilliseconds) {
+  completes_after = 5s;
+  EXPECT_TRUE(transport::Inquiry(transport, 36));
+  EXPECT_EQ(transport.DataBuffer()[3], 'E');
+  ASSERT_TRUE(completed_at.has_value());
+  EXPECT_LE(now - *completed_at, 2ms + 10us) << "seen at most one pause after it was over";
+
+  ASSERT_FALSE(pauses.empty());
+  EXPECT_EQ(pauses.front(), 125us) << "the first pause after 1 ms of spinning: an eighth of it";
+  EXPECT_TRUE(std::ranges::is_sorted(pauses)) << "pauses only grow";
+  EXPECT_EQ(pauses.back(), 2ms);
+  // About 2 500 looks for 5 s: next to no CPU.
+  EXPECT_LT(pauses.size(), 5s / 2ms + 40);
+}
+
+TEST_F(PacingTest, WithoutASpinPeriodTheWaitPausesAtOnceForAtLeast50Microseconds) {
+  transport.SetSpinPeriod(0s);
+  completes_after = 3ms;
+  EXPECT_TRUE(transport::Inquiry(transport, 36));
+  ASSERT_FALSE(pauses.empty());
+  EXPECT_EQ(pauses.front(), 50us);
 }
 
 TEST_F(ExecutorTest, RefusesWithoutSubmittingWhatWouldBeUnsafe) {

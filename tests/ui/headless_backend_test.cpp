@@ -49,6 +49,23 @@ TEST_F(HeadlessBackendTest, PostedWorkAndPastEventsRunWithoutMovingTheClock) {
   EXPECT_EQ(log, (std::vector<std::string>{"posted@0", "scripted@0"}));
 }
 
+// Time that passes while the program waits without dispatching (a drive working):
+// nothing runs meanwhile, and the ticks the timer missed come as one, in phase.
+TEST_F(HeadlessBackendTest, TimeMovedOnRunsNothingAndMissedTicksComeAsOne) {
+  Timer timer{app};
+  timer.OnTimer = [this](Component&) { Note("tick")(); };
+  backend.At(2500, Note("user"));
+  backend.AdvanceTo(3500);
+  EXPECT_TRUE(log.empty());
+
+  app.ProcessMessages();
+  EXPECT_EQ(log, (std::vector<std::string>{"tick@3500", "user@3500"})) << "in the order they fell due";
+  app.ProcessMessages();
+  EXPECT_EQ(backend.Now(), 4000);
+  EXPECT_EQ(log.back(), "tick@4000");
+  EXPECT_EQ(log.size(), 3u);
+}
+
 TEST_F(HeadlessBackendTest, WhatAHandlerSchedulesWaitsForTheNextCall) {
   backend.At(100, [this] {
     backend.At(50, Note("late"));  // already past: due at once, but in the next call

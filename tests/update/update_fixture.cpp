@@ -71,6 +71,7 @@ void UpdateTest::SetModel(std::uint8_t target, std::uint8_t letter, std::uint32_
 
 void UpdateTest::Start(std::uint8_t drive) {
   emulator = std::make_unique<emu::Emulator>(config);
+  emulator->KeepLog();
   binding = std::make_unique<emu::InProcessBinding>(*emulator);
   running_send_times = &send_times;
   running_backend = &backend;

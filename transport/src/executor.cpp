@@ -1,6 +1,7 @@
 #include "transport/executor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -12,6 +13,13 @@ namespace {
 constexpr std::uint8_t kSenseLength = 18;
 constexpr std::uint8_t kCdbLength = 12;
 
+// After the spin period the wait pauses for an eighth of the time waited so far,
+// within these limits: a late command costs next to no CPU, and is seen at most an
+// eighth of its time, or 2 ms, after it is over.
+constexpr std::chrono::steady_clock::duration kShortestPause = std::chrono::microseconds(50);
+constexpr std::chrono::steady_clock::duration kLongestPause = std::chrono::milliseconds(2);
+constexpr int kPauseShareOfTimeWaited = 8;
+
 bool CurrentDriveIsFound(const Transport& transport) {
   return transport.CurrentDrive < std::min<std::size_t>(transport.DriveCount, kDriveTableSize);
 }
@@ -22,15 +30,26 @@ bool MaySubmit(const Transport& transport) {
          transport.RequestBlock().SRB_BufLen <= kDataBufferSize;
 }
 
+// Gives the processor away until the next look at the status.
+void WaitBeforeNextLook(const Transport& transport, std::chrono::steady_clock::duration waited) {
+  if (waited < transport.SpinPeriod()) {
+    std::this_thread::yield();
+    return;
+  }
+  transport.PauseFor(std::clamp(waited / kPauseShareOfTimeWaited, kShortestPause, kLongestPause));
+}
+
 // Polls the status, read afresh each pass, until the manager ends the request;
-// false when the bound ran out first.
+// false when the bound ran out first. Dispatches no events.
 bool AwaitCompletion(Transport& transport) {
   std::uint8_t& status = transport.RequestBlock().SRB_Status;
   if (aspi::LoadStatus(status) != aspi::SS_PENDING) return true;
-  const auto deadline = transport.Now() + transport.RequestBound();
+  const auto start = transport.Now();
+  const auto deadline = start + transport.RequestBound();
   while (aspi::LoadStatus(status) == aspi::SS_PENDING) {
-    if (transport.Now() >= deadline) return false;
-    std::this_thread::yield();
+    const auto now = transport.Now();
+    if (now >= deadline) return false;
+    WaitBeforeNextLook(transport, now - start);
   }
   return true;
 }

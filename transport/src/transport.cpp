@@ -1,6 +1,7 @@
 #include "transport/transport.h"
 
 #include <mutex>
+#include <thread>
 
 namespace transport {
 namespace {
@@ -20,7 +21,8 @@ void KeepForTheRestOfTheProcess(std::vector<std::unique_ptr<Request>> requests) 
 Transport::Transport(os::System& system)
     : system_(system),
       request_(std::make_unique<Request>()),
-      clock_([] { return std::chrono::steady_clock::now(); }) {}
+      clock_([] { return std::chrono::steady_clock::now(); }),
+      pause_([](std::chrono::steady_clock::duration pause) { std::this_thread::sleep_for(pause); }) {}
 
 Transport::~Transport() {
   if (RequestAbandoned()) {

@@ -1,5 +1,5 @@
-// Completes requests from a thread of its own after a delay, the way a manager
-// finishes a command while the requester polls the status.
+// Completes requests from a thread of its own after a delay in real time, the way a
+// manager finishes a command while the requester polls the status.
 #pragma once
 
 #include <chrono>
@@ -10,18 +10,20 @@
 #include <stop_token>
 #include <thread>
 
+#include "emu/delayed_completions.h"
+
 namespace emu {
 
-class CompletionWorker {
+class CompletionWorker final : public DelayedCompletions {
  public:
   CompletionWorker() = default;
   // Stops and joins the thread; completions not yet due are dropped, because their
   // requests may no longer exist.
-  ~CompletionWorker() = default;
+  ~CompletionWorker() override = default;
   CompletionWorker(const CompletionWorker&) = delete;
   CompletionWorker& operator=(const CompletionWorker&) = delete;
 
-  void Schedule(std::chrono::milliseconds delay, std::function<void()> complete);
+  void Schedule(std::chrono::milliseconds delay, std::function<void()> complete) override;
 
  private:
   using Clock = std::chrono::steady_clock;

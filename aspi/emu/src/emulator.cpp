@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "aspi/abi.h"
 #include "big_endian.h"
@@ -80,7 +81,8 @@ bool DataPhaseFits(const aspi::ExecScsiCmd& request, CommandKind kind) {
          (kind != CommandKind::kWriteVendorBlock || request.SRB_BufLen >= block_length);
 }
 
-LogEntry Received(const aspi::ExecScsiCmd& request) {
+// The data sent is copied only into a log that is kept.
+LogEntry Received(const aspi::ExecScsiCmd& request, bool log_kept) {
   LogEntry entry;
   entry.adapter = request.SRB_HaId;
   entry.target = request.SRB_Target;
@@ -90,8 +92,10 @@ LogEntry Received(const aspi::ExecScsiCmd& request) {
   entry.cdb_length = request.SRB_CDBLen;
   entry.flags = request.SRB_Flags;
   entry.transfer_length = request.SRB_BufLen;
-  const auto data_out = DataOut(request);
-  entry.data_out.assign(data_out.begin(), data_out.end());
+  if (log_kept) {
+    const auto data_out = DataOut(request);
+    entry.data_out.assign(data_out.begin(), data_out.end());
+  }
   return entry;
 }
 
@@ -108,8 +112,8 @@ std::uint32_t Refuse(aspi::ExecScsiCmd& request, LogEntry& entry, std::uint8_t s
   return status;
 }
 
-// Completes the request now, later from the worker, or never, as the faults say.
-std::uint32_t Deliver(CompletionWorker& worker, aspi::ExecScsiCmd& request, LogEntry& entry,
+// Completes the request now, once its delay has passed, or never, as the faults say.
+std::uint32_t Deliver(DelayedCompletions& completions, aspi::ExecScsiCmd& request, LogEntry& entry,
                       Completion completion, const FaultEffect& effect,
                       const StatusObserver& observer) {
   entry.result = completion.result;
@@ -119,7 +123,8 @@ std::uint32_t Deliver(CompletionWorker& worker, aspi::ExecScsiCmd& request, LogE
   }
   if (effect.delay) {
     entry.delivery = Delivery::kDelayed;
-    worker.Schedule(*effect.delay, [&request, completion = std::move(completion), observer] {
+    entry.delay = *effect.delay;
+    completions.Schedule(*effect.delay, [&request, completion = std::move(completion), observer] {
       Apply(request, completion, observer);
     });
     return aspi::SS_PENDING;
@@ -136,7 +141,7 @@ Completion Respond(Device& device, const FaultEffect& effect, const aspi::ExecSc
     return HostError(aspi::HASTAT_DO_DU);
   }
   Answer answer =
-      effect.data ? Answer::Data(*effect.data) : device.Execute({entry.kind, entry.cdb, entry.data_out});
+      effect.data ? Answer::Data(*effect.data) : device.Execute({entry.kind, entry.cdb, DataOut(request)});
   return FromAnswer(std::move(answer), request.SRB_BufLen);
 }
 
@@ -148,10 +153,18 @@ struct Emulator::Adapter {
   std::vector<std::unique_ptr<Device>> devices;
 };
 
-Emulator::Emulator(const Config& config)
+Emulator::Emulator(const Config& config) : Emulator(config, std::make_unique<CompletionWorker>()) {}
+
+Emulator::Emulator(const Config& config, DelayedCompletions& completions)
+    : Emulator(config, std::unique_ptr<DelayedCompletions>()) {
+  completions_ = &completions;
+}
+
+Emulator::Emulator(const Config& config, std::unique_ptr<DelayedCompletions> own_completions)
     : reported_adapter_count_(0),
       support_status_(config.support_status),
-      worker_(std::make_unique<CompletionWorker>()) {
+      completions_(own_completions.get()),
+      own_completions_(std::move(own_completions)) {
   Validate(config);
   reported_adapter_count_ =
       config.reported_adapter_count.value_or(static_cast<std::uint8_t>(config.adapters.size()));
@@ -218,25 +231,40 @@ std::uint32_t Emulator::GetDeviceType(void* request) const {
 std::uint32_t Emulator::ExecuteCommand(void* request_pointer) {
   auto& request = *static_cast<aspi::ExecScsiCmd*>(request_pointer);
   const std::lock_guard lock(mutex_);
-  LogEntry& entry = log_.emplace_back(Received(request));
+  LogEntry entry = Received(request, log_kept_);
+  const std::uint32_t status = Execute(request, entry);
+  if (log_kept_) log_.push_back(std::move(entry));
+  return status;
+}
 
+std::uint32_t Emulator::Execute(aspi::ExecScsiCmd& request, LogEntry& entry) {
   if (FindAdapter(request.SRB_HaId) == nullptr) return Refuse(request, entry, aspi::SS_INVALID_HA);
   Device* device = request.SRB_Lun == 0 ? FindDevice(request.SRB_HaId, request.SRB_Target) : nullptr;
   // Nobody answers the selection.
   if (device == nullptr) {
-    return Deliver(*worker_, request, entry, HostError(aspi::HASTAT_SEL_TO), {}, status_observer_);
+    return Deliver(*completions_, request, entry, HostError(aspi::HASTAT_SEL_TO), {}, status_observer_);
   }
 
   const FaultEffect effect = device->faults().Receive(entry.kind);
   if (effect.refuse_status) return Refuse(request, entry, *effect.refuse_status);
   Completion completion = Respond(*device, effect, request, entry);
   if (effect.status) completion.result.status = *effect.status;
-  return Deliver(*worker_, request, entry, std::move(completion), effect, status_observer_);
+  return Deliver(*completions_, request, entry, std::move(completion), effect, status_observer_);
+}
+
+void Emulator::KeepLog() {
+  const std::lock_guard lock(mutex_);
+  log_kept_ = true;
 }
 
 std::vector<LogEntry> Emulator::Log() const {
   const std::lock_guard lock(mutex_);
   return log_;
+}
+
+std::vector<LogEntry> Emulator::TakeLog() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(log_, {});
 }
 
 void Emulator::ClearLog() {

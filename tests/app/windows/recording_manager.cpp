@@ -29,7 +29,9 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes) {
 
 class RecordingDrive {
  public:
-  RecordingDrive() : emulator_(emu::ManagerConfig(std::getenv("ONDREL_EMU_CONFIG"), std::cerr)) {}
+  RecordingDrive() : emulator_(emu::ManagerConfig(std::getenv("ONDREL_EMU_CONFIG"), std::cerr)) {
+    emulator_.KeepLog();  // the ProgramFlash range comes from the log
+  }
   RecordingDrive(const RecordingDrive&) = delete;
   RecordingDrive& operator=(const RecordingDrive&) = delete;
 

@@ -43,8 +43,8 @@ viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 # The program asks for no close box: its motif hints name functions, close not
 # among them (window managers may draw one all the same, as openbox does).
 asks_for_no_close_box() {
-  local flags functions
-  read -r flags functions < <(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
+  local flags functions _
+  read -r flags functions _ < <(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
   ((flags & 1)) && ! ((functions & 0x20))
 }
 ended() { ! kill -0 "$1" 2>/dev/null; }

@@ -19,7 +19,8 @@ constexpr Names<emu::Delivery, 4> kDeliveryNames{{{"immediate", emu::Delivery::k
                                                   {"never", emu::Delivery::kNever},
                                                   {"refused", emu::Delivery::kRefused}}};
 
-Event CommandFields(const emu::LogEntry& entry) {
+// sent_at: the virtual time at which the command reached the manager.
+Event CommandFields(const emu::LogEntry& entry, ui::headless::Milliseconds sent_at) {
   Event fields{{"adapter", entry.adapter},
                {"target", entry.target},
                {"name", emu::CommandKindName(entry.kind)},
@@ -28,6 +29,7 @@ Event CommandFields(const emu::LogEntry& entry) {
                {"length", entry.transfer_length}};
   if (entry.flags == aspi::SRB_DIR_OUT) fields["data_sha256"] = Sha256Hex(entry.data_out);
   fields["delivery"] = NameOf(kDeliveryNames, entry.delivery, "other");
+  if (entry.delivery == emu::Delivery::kDelayed) fields["completed_at"] = sent_at + entry.delay.count();
   // A request that never completes has no status.
   if (entry.delivery != emu::Delivery::kNever) fields["status"] = entry.result.status;
   if (entry.result.sense) {
@@ -43,6 +45,7 @@ CommandTap::CommandTap(emu::Emulator& emulator, Transcript& transcript)
     : emulator_(emulator), transcript_(transcript), binding_(emulator) {
   // The binding has refused a second emulator already, so there is no other tap.
   active_tap = this;
+  emulator_.KeepLog();
 }
 
 CommandTap::~CommandTap() { active_tap = nullptr; }
@@ -62,10 +65,9 @@ std::uint32_t CommandTap::Forward(void* request) {
 }
 
 void CommandTap::WriteLog() {
-  for (const emu::LogEntry& entry : emulator_.Log()) {
-    transcript_.Add("command", CommandFields(entry));
+  for (const emu::LogEntry& entry : emulator_.TakeLog()) {
+    transcript_.Add("command", CommandFields(entry, transcript_.Now()));
   }
-  emulator_.ClearLog();
 }
 
 }  // namespace sim

@@ -18,20 +18,20 @@ std::vector<RunSummary::DriveFlash> RunSummary::Flashes() const {
     for (const emu::DeviceConfig& device : config_.adapters[adapter].devices) {
       if (!device.zeb) continue;
       const auto number = static_cast<std::uint8_t>(adapter);
-      flashes.push_back(
-          {number, device.target, Sha256Hex(emulator_.CommittedFlash(number, device.target))});
+      flashes.push_back({number, device.target, emulator_.CommittedFlash(number, device.target)});
     }
   }
   return flashes;
 }
 
 void RunSummary::AddTo(Transcript& transcript) const {
+  // The flash is hashed once, for the line; whether it changed is a byte comparison.
   const std::vector<DriveFlash> flashes = Flashes();
   for (std::size_t i = 0; i < flashes.size(); ++i) {
     transcript.Add("flash", {{"adapter", flashes[i].adapter},
                              {"target", flashes[i].target},
-                             {"sha256", flashes[i].sha256},
-                             {"changed", flashes[i].sha256 != flashes_before_[i].sha256}});
+                             {"sha256", Sha256Hex(flashes[i].bytes)},
+                             {"changed", flashes[i].bytes != flashes_before_[i].bytes}});
   }
   // A path counts as existing until its first deletion; the manager's release
   // must come before the deletion of its file.

@@ -27,7 +27,7 @@ class RunSummary {
   struct DriveFlash {
     std::uint8_t adapter;
     std::uint8_t target;
-    std::string sha256;
+    std::vector<std::uint8_t> bytes;
   };
   std::vector<DriveFlash> Flashes() const;
 

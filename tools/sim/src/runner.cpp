@@ -18,6 +18,7 @@
 #include "ui/application.h"
 #include "ui/headless/headless_backend.h"
 #include "user_actions.h"
+#include "virtual_drive_time.h"
 
 namespace sim {
 namespace {
@@ -45,7 +46,8 @@ RunResult Run(const Scenario& scenario) {
     application.Terminate();
   });
 
-  emu::Emulator emulator(scenario.emulator);
+  VirtualDriveTime drive_time(backend);
+  emu::Emulator emulator(scenario.emulator, drive_time.Completions());
   const CommandTap tap(emulator, transcript);
   os::FakeSystem system;
   SetUpSystem(scenario.os, system);
@@ -53,8 +55,9 @@ RunResult Run(const Scenario& scenario) {
   const RunSummary summary(scenario.emulator, emulator, system);
 
   app::StartOptions options;
-  options.configure_transport = [&scenario](transport::Transport& transport) {
+  options.configure_transport = [&scenario, &drive_time](transport::Transport& transport) {
     transport.SetRequestBound(scenario.request_bound);
+    drive_time.WaitOnVirtualClock(transport);
   };
   options.on_windows_created = [&](app::Program& program) {
     WatchIdentification(transcript, program);

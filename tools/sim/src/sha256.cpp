@@ -6,11 +6,11 @@
 #include <cstddef>
 
 #include "hex.h"
+#include "sha256_blocks.h"
 
 namespace sim {
-namespace {
 
-constexpr std::array<std::uint32_t, 64> kRoundConstants = {
+const std::array<std::uint32_t, 64> kSha256RoundConstants = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
     0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
     0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
@@ -21,19 +21,18 @@ constexpr std::array<std::uint32_t, 64> kRoundConstants = {
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
 };
 
-constexpr std::array<std::uint32_t, 8> kInitialHash = {
+namespace {
+
+constexpr Sha256State kInitialHash = {
     0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19,
 };
-
-constexpr std::size_t kBlockSize = 64;
-using Block = std::span<const std::uint8_t, kBlockSize>;
 
 std::uint32_t LoadBigEndian(const std::uint8_t* bytes) {
   return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
          std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
 }
 
-void Compress(std::array<std::uint32_t, 8>& hash, Block block) {
+void Compress(Sha256State& hash, std::span<const std::uint8_t, kSha256BlockSize> block) {
   std::array<std::uint32_t, 64> w{};
   for (std::size_t i = 0; i < 16; ++i) w[i] = LoadBigEndian(&block[i * 4]);
   for (std::size_t i = 16; i < 64; ++i) {
@@ -45,7 +44,7 @@ void Compress(std::array<std::uint32_t, 8>& hash, Block block) {
   for (std::size_t i = 0; i < 64; ++i) {
     const std::uint32_t s1 = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
     const std::uint32_t choice = (e & f) ^ (~e & g);
-    const std::uint32_t t1 = h + s1 + choice + kRoundConstants[i] + w[i];
+    const std::uint32_t t1 = h + s1 + choice + kSha256RoundConstants[i] + w[i];
     const std::uint32_t s0 = std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22);
     const std::uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
     const std::uint32_t t2 = s0 + majority;
@@ -58,32 +57,46 @@ void Compress(std::array<std::uint32_t, 8>& hash, Block block) {
     b = a;
     a = t1 + t2;
   }
-  const std::array<std::uint32_t, 8> rounds = {a, b, c, d, e, f, g, h};
+  const Sha256State rounds = {a, b, c, d, e, f, g, h};
   for (std::size_t i = 0; i < 8; ++i) hash[i] += rounds[i];
+}
+
+void CompressBlocks(Sha256Blocks engine, Sha256State& hash, std::span<const std::uint8_t> blocks) {
+  if (engine == Sha256Blocks::kShaExtensions) {
+    CompressWithShaExtensions(hash, blocks);
+  } else {
+    CompressPortable(hash, blocks);
+  }
 }
 
 }  // namespace
 
-Sha256Digest Sha256(std::span<const std::uint8_t> bytes) {
-  std::array<std::uint32_t, 8> hash = kInitialHash;
-  const std::size_t whole_blocks = bytes.size() / kBlockSize;
-  for (std::size_t i = 0; i < whole_blocks; ++i) {
-    Compress(hash, Block(bytes.subspan(i * kBlockSize, kBlockSize)));
+void CompressPortable(Sha256State& hash, std::span<const std::uint8_t> blocks) {
+  for (std::size_t offset = 0; offset < blocks.size(); offset += kSha256BlockSize) {
+    Compress(hash, blocks.subspan(offset).first<kSha256BlockSize>());
   }
+}
+
+bool Sha256BlocksAvailable(Sha256Blocks engine) {
+  return engine == Sha256Blocks::kPortable || ShaExtensionsAvailable();
+}
+
+Sha256Digest Sha256(std::span<const std::uint8_t> bytes, Sha256Blocks engine) {
+  Sha256State hash = kInitialHash;
+  const std::size_t whole = bytes.size() / kSha256BlockSize * kSha256BlockSize;
+  CompressBlocks(engine, hash, bytes.first(whole));
 
   // The rest, the 0x80 marker, zero padding and the bit length in the last 8 bytes.
-  std::array<std::uint8_t, 2 * kBlockSize> tail{};
-  const auto rest = bytes.subspan(whole_blocks * kBlockSize);
+  std::array<std::uint8_t, 2 * kSha256BlockSize> tail{};
+  const auto rest = bytes.subspan(whole);
   std::copy(rest.begin(), rest.end(), tail.begin());
   tail[rest.size()] = 0x80;
-  const std::size_t tail_size = rest.size() + 1 + 8 <= kBlockSize ? kBlockSize : 2 * kBlockSize;
+  const std::size_t tail_size = rest.size() + 1 + 8 <= kSha256BlockSize ? kSha256BlockSize : 2 * kSha256BlockSize;
   const std::uint64_t bit_length = std::uint64_t{bytes.size()} * 8;
   for (std::size_t i = 0; i < 8; ++i) {
     tail[tail_size - 1 - i] = static_cast<std::uint8_t>(bit_length >> (8 * i));
   }
-  for (std::size_t offset = 0; offset < tail_size; offset += kBlockSize) {
-    Compress(hash, Block(std::span<const std::uint8_t>(tail).subspan(offset, kBlockSize)));
-  }
+  CompressBlocks(engine, hash, std::span<const std::uint8_t>(tail).first(tail_size));
 
   Sha256Digest digest{};
   for (std::size_t i = 0; i < 8; ++i) {
@@ -92,6 +105,12 @@ Sha256Digest Sha256(std::span<const std::uint8_t> bytes) {
     }
   }
   return digest;
+}
+
+Sha256Digest Sha256(std::span<const std::uint8_t> bytes) {
+  static const Sha256Blocks fastest =
+      ShaExtensionsAvailable() ? Sha256Blocks::kShaExtensions : Sha256Blocks::kPortable;
+  return Sha256(bytes, fastest);
 }
 
 std::string Sha256Hex(std::span<const std::uint8_t> bytes) {

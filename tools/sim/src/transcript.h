@@ -25,6 +25,8 @@ class Transcript {
 
   explicit Transcript(Clock clock);
 
+  ui::headless::Milliseconds Now() const { return clock_(); }
+
   // Writes {"t": now, "event": event, ...fields} after the pending control lines.
   void Add(const std::string& event, const Event& fields = Event::object());
   // The same with a time of its own.

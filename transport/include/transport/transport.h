@@ -27,9 +27,12 @@ inline constexpr std::size_t kDataBufferSize = 65536;
 inline constexpr std::size_t kDriveTableSize = 8;
 // Longer than any command the ASPI managers let run (flash programming takes minutes).
 inline constexpr std::chrono::steady_clock::duration kDefaultRequestBound = std::chrono::minutes(15);
+// Most commands are over within it, and are seen the moment they are.
+inline constexpr std::chrono::steady_clock::duration kDefaultSpinPeriod = std::chrono::milliseconds(1);
 
 using DataBufferBytes = std::array<std::uint8_t, kDataBufferSize>;
 using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+using Pause = std::function<void(std::chrono::steady_clock::duration)>;
 
 // A drive table entry holds adapter and target together as adapter × 256 + target.
 constexpr std::uint32_t DriveEntry(std::uint8_t adapter, std::uint8_t target) {
@@ -72,11 +75,17 @@ class Transport {
   ui::ProgressBar* ProgressBar1 = nullptr;
   ui::Application* App = nullptr;
 
-  // The wait for a request reads this clock and gives up after the bound.
+  // The wait for a request reads this clock and gives up after the bound. Through
+  // the spin period it only yields the processor between its looks at the status;
+  // after it, it pauses between them (by default the thread sleeps).
   void SetClock(SteadyClock clock) { clock_ = std::move(clock); }
   void SetRequestBound(std::chrono::steady_clock::duration bound) { request_bound_ = bound; }
+  void SetSpinPeriod(std::chrono::steady_clock::duration period) { spin_period_ = period; }
+  void SetPause(Pause pause) { pause_ = std::move(pause); }
   std::chrono::steady_clock::time_point Now() const { return clock_(); }
   std::chrono::steady_clock::duration RequestBound() const { return request_bound_; }
+  std::chrono::steady_clock::duration SpinPeriod() const { return spin_period_; }
+  void PauseFor(std::chrono::steady_clock::duration pause) const { pause_(pause); }
 
   // A request outlived the bound: its block and buffer are set aside for good
   // (the manager may still write into them) and fresh ones take their place.
@@ -95,6 +104,8 @@ class Transport {
   std::vector<std::unique_ptr<Request>> abandoned_;
   SteadyClock clock_;
   std::chrono::steady_clock::duration request_bound_ = kDefaultRequestBound;
+  std::chrono::steady_clock::duration spin_period_ = kDefaultSpinPeriod;
+  Pause pause_;
 };
 
 }  // namespace transport

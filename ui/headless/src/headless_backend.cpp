@@ -17,6 +17,8 @@ HeadlessBackend::~HeadlessBackend() = default;
 
 Milliseconds HeadlessBackend::Now() const { return schedule_->Now(); }
 
+void HeadlessBackend::AdvanceTo(Milliseconds when) { schedule_->AdvanceTo(when); }
+
 void HeadlessBackend::At(Milliseconds when, std::function<void()> event) {
   schedule_->At(when, std::move(event));
 }

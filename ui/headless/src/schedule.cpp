@@ -85,7 +85,11 @@ void Schedule::RunItem(DueItem& item, const Dispatcher& dispatch) {
   if (it == timers_.end() || it->second.run != item.tick.run || it->second.due != item.tick.due) {
     return;
   }
-  it->second.due += item.timer->Interval();
+  // Ticks that fell due while nothing was dispatched come as one, as with the
+  // window system's timers; the period keeps its phase.
+  do {
+    it->second.due += item.timer->Interval();
+  } while (it->second.due <= now_);
   Timer* timer = item.timer;
   dispatch([timer] { timer->Fire(); });
 }

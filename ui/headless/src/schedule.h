@@ -25,7 +25,8 @@ class Schedule {
 
   void At(Milliseconds when, std::function<void()> event);
   // An enabled timer with an interval ticks at now + k × interval from here on;
-  // any other timer does not tick.
+  // any other timer does not tick. Ticks missed while the clock was moved on
+  // without running anything come as one.
   void TimerChanged(Timer& timer);
   void TimerDestroyed(Timer& timer);
 

@@ -1,9 +1,10 @@
 // The emulated ASPI manager: answers host adapter inquiries, device type queries
 // and SCSI commands for the configured devices, with the configured faults, and
-// logs every command it receives. Safe to call from several threads.
+// logs every command it receives once asked to. Safe to call from several threads.
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,17 +15,17 @@
 #include "aspi/abi.h"
 #include "emu/command_kind.h"
 #include "emu/config.h"
+#include "emu/delayed_completions.h"
 #include "emu/fault.h"
 #include "emu/sense.h"
 
 namespace emu {
 
-class CompletionWorker;
 class Device;
 
 enum class Delivery : std::uint8_t {
   kImmediate,  // the status was set before SendCommand returned
-  kDelayed,    // a worker thread sets it after the fault's delay
+  kDelayed,    // it is set once the fault's delay has passed
   kNever,      // it stays pending
   kRefused,    // refused at submission
 };
@@ -51,6 +52,7 @@ struct LogEntry {
   std::vector<std::uint8_t> data_out;  // the bytes sent, for data-out requests
   Result result;                       // what the request's status and sense became
   Delivery delivery = Delivery::kImmediate;
+  std::chrono::milliseconds delay{0};  // for kDelayed: how long after submission it completes
 };
 
 // Sees an execute-command request right after its status has turned non-zero,
@@ -59,8 +61,11 @@ using StatusObserver = std::function<void(const aspi::ExecScsiCmd& request)>;
 
 class Emulator {
  public:
-  // Throws ConfigError for a configuration that cannot be emulated.
+  // Throw ConfigError for a configuration that cannot be emulated. Requests of a
+  // delay fault complete from a thread of the emulator's own after the delay in
+  // real time, or wait in completions (which must outlive the emulator).
   explicit Emulator(const Config& config);
+  Emulator(const Config& config, DelayedCompletions& completions);
   ~Emulator();
   Emulator(const Emulator&) = delete;
   Emulator& operator=(const Emulator&) = delete;
@@ -69,7 +74,12 @@ class Emulator {
   std::uint32_t GetSupportInfo() const;
   std::uint32_t SendCommand(void* request);
 
+  // The log of the commands received is kept from the moment it is asked for: tests
+  // and the scenario runner ask, the demo does not.
+  void KeepLog();
   std::vector<LogEntry> Log() const;
+  // The log so far, which then starts afresh.
+  std::vector<LogEntry> TakeLog();
   void ClearLog();
 
   // Inspection and faults of one device; throw std::out_of_range when the adapter
@@ -89,6 +99,8 @@ class Emulator {
   std::uint32_t HostAdapterInquiry(void* request) const;
   std::uint32_t GetDeviceType(void* request) const;
   std::uint32_t ExecuteCommand(void* request);
+  std::uint32_t Execute(aspi::ExecScsiCmd& request, LogEntry& entry);
+  Emulator(const Config& config, std::unique_ptr<DelayedCompletions> own_completions);
   const Adapter* FindAdapter(std::uint8_t adapter) const;
   Device* FindDevice(std::uint8_t adapter, std::uint8_t target) const;
   Device& DeviceAt(std::uint8_t adapter, std::uint8_t target) const;
@@ -97,10 +109,12 @@ class Emulator {
   std::uint8_t support_status_;
   std::vector<Adapter> adapters_;
   mutable std::mutex mutex_;
+  bool log_kept_ = false;
   std::vector<LogEntry> log_;
   StatusObserver status_observer_;
+  DelayedCompletions* completions_;
   // Last member: destroyed first, so no completion runs against a dying emulator.
-  std::unique_ptr<CompletionWorker> worker_;
+  std::unique_ptr<DelayedCompletions> own_completions_;
 };
 
 }  // namespace emu

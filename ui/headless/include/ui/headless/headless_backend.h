@@ -31,6 +31,10 @@ class HeadlessBackend final : public Backend {
 
   // The virtual clock, in milliseconds from 0.
   Milliseconds Now() const;
+  // Lets virtual time pass up to when without running anything, as time passes
+  // while the program waits without dispatching events (for a drive, say). What
+  // fell due runs at the next ProcessMessages; a timer's missed ticks come as one.
+  void AdvanceTo(Milliseconds when);
 
   // The scripted user does something at a moment of virtual time (a moment already
   // past means at once): click with control.UserClick(), pick a line with
