@@ -4,11 +4,11 @@
 #include "app/program.h"
 #include "app/startup.h"
 #include "command_tap.h"
-#include "emu/emulator.h"
 #include "package/firmware_package.h"
 #include "run_summary.h"
-#include "scenario.h"
+#include "runner.h"
 #include "scenario_package.h"
+#include "sim/manager.h"
 #include "sim/scenario_runner.h"
 #include "system_setup.h"
 #include "transcript.h"
@@ -52,7 +52,9 @@ void ScriptAnswers(const Scenario& scenario, ui::headless::MessageScript& script
   });
 }
 
-RunResult Run(const Scenario& scenario) {
+}  // namespace
+
+RunResult Run(const Scenario& scenario, Manager& manager) {
   ui::headless::HeadlessBackend backend;
   Transcript transcript([&backend] { return backend.Now(); });
   TranscriptObserver observer(transcript);
@@ -64,12 +66,11 @@ RunResult Run(const Scenario& scenario) {
     application.Terminate();
   });
 
-  emu::Emulator emulator(scenario.emulator);
-  const CommandTap tap(emulator, transcript);
+  const CommandTap tap(manager, transcript);
   os::FakeSystem system;
-  SetUpSystem(scenario.os, system);
+  SetUpSystem(scenario.os, tap, system);
   ScenarioPackage package(scenario.package);
-  const RunSummary summary(scenario.emulator, emulator, system);
+  const RunSummary summary(system);
 
   app::StartOptions options;
   options.configure_transport = [&scenario](transport::Transport& transport) {
@@ -93,17 +94,14 @@ RunResult Run(const Scenario& scenario) {
     result.exit_code = 1;
   }
   backend.SetObserver(nullptr);
+  for (const Event& flash : manager.Flashes()) transcript.Add("flash", flash);
   summary.AddTo(transcript);
   transcript.Add("exit", {{"code", result.exit_code}});
   result.events = transcript.TakeEvents();
   return result;
 }
 
-}  // namespace
-
-RunResult RunScenario(const nlohmann::json& scenario) { return Run(ParseScenario(scenario)); }
-
-RunResult RunScenarioFile(const std::string& path) {
+RunResult RunFile(const std::string& path, const std::function<RunResult(const nlohmann::json&)>& run) {
   std::ifstream file(path, std::ios::binary);
   if (!file) throw ScenarioError(path + ": cannot be read");
   std::ostringstream text;
@@ -115,10 +113,18 @@ RunResult RunScenarioFile(const std::string& path) {
     throw ScenarioError(path + ": not valid JSON: " + error.what());
   }
   try {
-    return RunScenario(scenario);
+    return run(scenario);
   } catch (const ScenarioError& error) {
     throw ScenarioError(path + ": " + error.what());
   }
+}
+
+RunResult RunScenario(const nlohmann::json& scenario, Manager& manager) {
+  return Run(ParseScenario(scenario), manager);
+}
+
+RunResult RunScenarioFile(const std::string& path, Manager& manager) {
+  return RunFile(path, [&manager](const nlohmann::json& scenario) { return RunScenario(scenario, manager); });
 }
 
 std::vector<Event> RunResult::Of(std::string_view event) const {

@@ -1,0 +1,29 @@
+// The ASPI manager a scenario's program loads, and what a run writes about it.
+// ondrel-sim runs with the emulated manager; a run may bring another one, such as
+// the manager of the machine's real drives.
+#pragma once
+
+#include <vector>
+
+#include "aspi/abi.h"
+#include "sim/scenario_runner.h"
+
+namespace sim {
+
+class Manager {
+ public:
+  virtual ~Manager() = default;
+
+  // The two entry points the program finds in the manager's library file.
+  virtual aspi::GetSupportInfoFn GetSupportInfo() = 0;
+  virtual aspi::SendCommandFn SendCommand() = 0;
+
+  // The members of a "command" line for each command the manager received since
+  // the last call; none when the manager keeps no record of them.
+  virtual std::vector<Event> TakeCommands() { return {}; }
+  // The members of a "flash" line for each drive whose flash the manager can read
+  // after the run.
+  virtual std::vector<Event> Flashes() const { return {}; }
+};
+
+}  // namespace sim
