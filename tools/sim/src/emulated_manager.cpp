@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "hex.h"
+#include "sim/hex.h"
 #include "names.h"
 #include "sim/sha256.h"
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstddef>
 
-#include "hex.h"
+#include "sim/hex.h"
 
 namespace sim {
 namespace {
