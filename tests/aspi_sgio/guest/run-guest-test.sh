@@ -16,6 +16,7 @@ rm -rf "$work"
 mkdir -p "$work/initramfs/bin" "$work/initramfs/proc" "$work/initramfs/sys" "$work/initramfs/dev"
 cp "$busybox" "$work/initramfs/bin/busybox"
 cp "$here/init.sh" "$work/initramfs/init"
+cp "$here/start-guest.sh" "$work/initramfs/"
 cp "$probe" "$work/initramfs/probe"
 mkdir "$work/initramfs/modules"
 for module in $(cat "$kernel/modules/load-order"); do cp "$kernel/modules/$module.ko" "$work/initramfs/modules/"; done

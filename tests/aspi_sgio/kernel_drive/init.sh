@@ -8,14 +8,7 @@
 #   NAME.steps       what this script did to the running program
 #   NAME.check       the drive-access check's words and exit status
 #   NAME.node        the drive's sg node
-/bin/busybox --install -s /bin
-mount -t proc proc /proc
-mount -t sysfs sysfs /sys
-mount -t devtmpfs devtmpfs /dev
-
-for module in $(cat /modules/load-order); do
-  insmod "/modules/$module.ko" || echo "init: cannot load $module"
-done
+. /start-guest.sh
 mount -t configfs configfs /sys/kernel/config
 
 core=/sys/kernel/config/target/core/user_0

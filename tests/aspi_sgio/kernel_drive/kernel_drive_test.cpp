@@ -3,12 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "emu/config.h"
 #include "kernel_drive.h"
+#include "sim/hex.h"
 #include "target_command.h"
 
 namespace kernel_drive {
@@ -22,6 +24,11 @@ struct CdbLengthCase {
   std::size_t length;
 };
 
+// The operation code in test listings.
+void PrintTo(const CdbLengthCase& c, std::ostream* os) {
+  *os << sim::Hex({&c.operation_code, 1}, false) << "h, " << c.length << " bytes";
+}
+
 class TargetCdbLengthTest : public ::testing::TestWithParam<CdbLengthCase> {};
 
 TEST_P(TargetCdbLengthTest, IsTheKernelsSizeOfTheGroup) {
@@ -31,7 +38,8 @@ TEST_P(TargetCdbLengthTest, IsTheKernelsSizeOfTheGroup) {
 INSTANTIATE_TEST_SUITE_P(Groups, TargetCdbLengthTest,
                          ::testing::Values(CdbLengthCase{0x00, 6}, CdbLengthCase{0x12, 6},
                                            CdbLengthCase{0x5A, 10}, CdbLengthCase{0xA0, 12},
-                                           CdbLengthCase{0x88, 16}, CdbLengthCase{0xF3, 10}));
+                                           CdbLengthCase{0x88, 16}, CdbLengthCase{0xF3, 10}),
+                         [](const auto& test) { return "Opcode" + sim::Hex({&test.param.operation_code, 1}, false); });
 
 TEST(TargetCommandTest, DataInFillsThePiecesInOrderAndZerosWhatTheAnswerDoesNotReach) {
   std::vector<std::uint8_t> first(3, 0xEE);

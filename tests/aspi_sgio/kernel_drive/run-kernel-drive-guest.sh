@@ -25,6 +25,7 @@ mkdir -p "$root/bin" "$root/proc" "$root/sys" "$root/dev" "$root/etc" "$root/hom
 cp "$busybox" "$root/bin/busybox"
 cp "$bash_static" "$root/bin/bash"
 cp "$here/init.sh" "$root/init"
+cp "$here/../guest/start-guest.sh" "$root/"
 strip -o "$root/kernel-drive" "$handler"
 strip -o "$root/guest-update" "$program"
 cp "$here/../../../aspi/sgio/check-drive-access.sh" "$root/check-drive-access.sh"
