@@ -27,7 +27,8 @@ wait_for() {
   done
 }
 has_uio() { uio="$(grep -l "^tcm-user/0/$1/" /sys/class/uio/*/name 2>/dev/null | cut -d/ -f5)"; [ -n "$uio" ]; }
-has_sg() { node="$(ls /sys/class/scsi_generic 2>/dev/null)"; [ -n "$node" ]; }
+# The sysfs entry comes before the device node.
+has_sg() { node="$(ls /sys/class/scsi_generic 2>/dev/null)"; [ -n "$node" ] && [ -c "/dev/$node" ]; }
 noted() { grep -q "$1" "$out.notes"; }
 
 # drive_up NAME SCENARIO: the backstore, its handler and its LUN; sets $drive and $node.
