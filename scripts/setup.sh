@@ -11,7 +11,7 @@ packages=(
   libsgutils2-dev libsystemd-dev dbus-daemon
   xvfb xauth x11-utils xdotool imagemagick openbox libxcb1-dev libx11-dev procps
   fonts-liberation2 fonts-arkpandora fontconfig
-  qemu-system-x86 busybox-static cpio
+  qemu-system-x86 busybox-static bash-static cpio
 )
 
 missing=()

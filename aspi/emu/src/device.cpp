@@ -1,4 +1,4 @@
-#include "device.h"
+#include "emu/device.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -75,6 +75,12 @@ Answer Device::Execute(const Command& command) {
   Answer answer = zeb_->Execute(command);
   if (!answer.sense && IsClosingCommand(command.kind)) Restart();
   return answer;
+}
+
+Answer Device::Respond(const FaultEffect& effect, const Command& command) {
+  if (effect.sense) return Answer::Check(*effect.sense);
+  if (effect.data) return Answer::Data(*effect.data);
+  return Execute(command);
 }
 
 const ZebFirmware& Device::zeb() const {

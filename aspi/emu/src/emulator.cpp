@@ -8,9 +8,9 @@
 
 #include "aspi/abi.h"
 #include "big_endian.h"
-#include "command.h"
 #include "completion_worker.h"
-#include "device.h"
+#include "emu/command.h"
+#include "emu/device.h"
 
 namespace emu {
 namespace {
@@ -133,16 +133,13 @@ std::uint32_t Deliver(DelayedCompletions& completions, aspi::ExecScsiCmd& reques
   return completion.result.status;
 }
 
-// The injected answer when a fault gives one, else the device's own.
+// The device's answer, unless the request's data phase does not fit a command
+// that transfers data: the adapter refuses that before the device sees it.
 Completion Respond(Device& device, const FaultEffect& effect, const aspi::ExecScsiCmd& request,
                    const LogEntry& entry) {
-  if (effect.sense) return CheckCondition(*effect.sense);
-  if ((effect.data || device.Supports(entry.kind)) && !DataPhaseFits(request, entry.kind)) {
-    return HostError(aspi::HASTAT_DO_DU);
-  }
-  Answer answer =
-      effect.data ? Answer::Data(*effect.data) : device.Execute({entry.kind, entry.cdb, DataOut(request)});
-  return FromAnswer(std::move(answer), request.SRB_BufLen);
+  const bool transfers = !effect.sense && (effect.data || device.Supports(entry.kind));
+  if (transfers && !DataPhaseFits(request, entry.kind)) return HostError(aspi::HASTAT_DO_DU);
+  return FromAnswer(device.Respond(effect, {entry.kind, entry.cdb, DataOut(request)}), request.SRB_BufLen);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "fault_plan.h"
+#include "emu/fault_plan.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "zeb_firmware.h"
+#include "emu/zeb_firmware.h"
 
 #include <algorithm>
 

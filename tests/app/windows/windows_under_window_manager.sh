@@ -93,7 +93,7 @@ run_update() {
   click "$main" 68 95
   sleep 0.5
   kill -CONT "$wm_pid"
-  asks_for_no_close_box "$main" || fail "the close box was not taken away"
+  wait_until "the close box to be taken away" asks_for_no_close_box "$main"
   # A window taken down and up again would wait for the window manager to place it.
   wait_until "the main window to be shown" viewable "$main"
   after="$(client_position "$main")"

@@ -1,14 +1,7 @@
 #!/bin/busybox sh
 # /init of the test guest: loads the drivers, waits for the SCSI generic devices,
 # runs the probe with its transcript on the second serial port, and powers off.
-/bin/busybox --install -s /bin
-mount -t proc proc /proc
-mount -t sysfs sysfs /sys
-mount -t devtmpfs devtmpfs /dev
-
-for module in $(cat /modules/load-order); do
-  insmod "/modules/$module.ko" || echo "init: cannot load $module"
-done
+. /start-guest.sh
 
 # The devices appear after their drivers load (allow 30 s on a busy machine);
 # sg_devices comes from the kernel command line.

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Fetches Debian's cloud kernel for the test guest and keeps only what the guest
-# needs: the kernel image and the sg, CD-ROM, ATA and virtio SCSI modules with
-# their dependencies, in load order. A second run finds them cached and does nothing.
+# Fetches Debian's cloud kernel for the test guests and keeps only what they need:
+# the kernel image and two sets of modules with their dependencies, each in load
+# order: the sg, CD-ROM, ATA and virtio SCSI drivers (modules/load-order), and sg
+# with the SCSI target, its user-space backstore and its loopback fabric
+# (modules/load-order-target). A second run finds them cached and does nothing.
 # usage: prepare-guest-kernel.sh CACHE_DIR
 set -euo pipefail
 cache="$1"
 
-if [ -f "$cache/package" ]; then
+metapackage=linux-image-cloud-amd64
+drive_modules=(sg sr_mod ata_piix virtio_pci virtio_scsi)
+target_modules=(sg target_core_user tcm_loop)
+# A cache made for other module sets is made afresh.
+wanted="$metapackage: ${drive_modules[*]} / ${target_modules[*]}"
+
+if [ -f "$cache/package" ] && [ "$(cat "$cache/wanted" 2>/dev/null)" = "$wanted" ]; then
   echo "guest kernel: $(cat "$cache/package") (cached in $cache)"
   exit 0
 fi
-
-metapackage=linux-image-cloud-amd64
-wanted_modules=(sg sr_mod ata_piix virtio_pci virtio_scsi)
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -50,16 +55,26 @@ add_in_load_order() {
   for dependency in $(dependencies "$1"); do add_in_load_order "$dependency"; done
   order+=("$1")
 }
-for module in "${wanted_modules[@]}"; do add_in_load_order "$module"; done
+# keep_in_load_order FILE MODULE...: copies the modules and their dependencies
+# into the cache and lists them in load order in modules/FILE.
+keep_in_load_order() {
+  local file="$1" module
+  shift
+  order=()
+  for module in "$@"; do add_in_load_order "$module"; done
+  for module in "${order[@]}"; do
+    cp "$(module_file "$module")" "$cache.partial/modules/$module.ko"
+  done
+  printf '%s\n' "${order[@]}" >"$cache.partial/modules/$file"
+  echo "guest kernel: $package, $file: ${order[*]}"
+}
 
 rm -rf "$cache.partial"
 mkdir -p "$cache.partial/modules"
 cp "$work"/root/boot/vmlinuz-* "$cache.partial/vmlinuz"
-for module in "${order[@]}"; do
-  cp "$(module_file "$module")" "$cache.partial/modules/$module.ko"
-done
-printf '%s\n' "${order[@]}" >"$cache.partial/modules/load-order"
+keep_in_load_order load-order "${drive_modules[@]}"
+keep_in_load_order load-order-target "${target_modules[@]}"
 echo "$package" >"$cache.partial/package"
+echo "$wanted" >"$cache.partial/wanted"
 rm -rf "$cache"
 mv "$cache.partial" "$cache"
-echo "guest kernel: $package, modules: ${order[*]}"

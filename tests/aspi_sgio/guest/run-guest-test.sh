@@ -16,8 +16,11 @@ rm -rf "$work"
 mkdir -p "$work/initramfs/bin" "$work/initramfs/proc" "$work/initramfs/sys" "$work/initramfs/dev"
 cp "$busybox" "$work/initramfs/bin/busybox"
 cp "$here/init.sh" "$work/initramfs/init"
+cp "$here/start-guest.sh" "$work/initramfs/"
 cp "$probe" "$work/initramfs/probe"
-cp -r "$kernel/modules" "$work/initramfs/modules"
+mkdir "$work/initramfs/modules"
+for module in $(cat "$kernel/modules/load-order"); do cp "$kernel/modules/$module.ko" "$work/initramfs/modules/"; done
+cp "$kernel/modules/load-order" "$work/initramfs/modules/"
 chmod 755 "$work/initramfs/init" "$work/initramfs/probe"
 (cd "$work/initramfs" && find . | cpio -o -H newc --quiet | gzip -1 >"$work/initramfs.cpio.gz")
 

@@ -1,10 +1,10 @@
 // The ASPI entry points the program loads in a run: they hand every request to the
-// emulated manager and write each command it received into the transcript.
+// run's manager and write each command it received into the transcript, after
+// what the program showed before the command.
 #pragma once
 
 #include "aspi/abi.h"
-#include "emu/emulator.h"
-#include "emu/in_process.h"
+#include "sim/manager.h"
 #include "transcript.h"
 
 namespace sim {
@@ -12,21 +12,19 @@ namespace sim {
 // One at a time in a process.
 class CommandTap {
  public:
-  CommandTap(emu::Emulator& emulator, Transcript& transcript);
+  CommandTap(Manager& manager, Transcript& transcript);
   ~CommandTap();
   CommandTap(const CommandTap&) = delete;
   CommandTap& operator=(const CommandTap&) = delete;
 
-  static aspi::GetSupportInfoFn GetSupportInfo();
+  aspi::GetSupportInfoFn GetSupportInfo() const { return manager_.GetSupportInfo(); }
   static aspi::SendCommandFn SendCommand();
 
  private:
   static std::uint32_t Forward(void* request);
-  void WriteLog();
 
-  emu::Emulator& emulator_;
+  Manager& manager_;
   Transcript& transcript_;
-  emu::InProcessBinding binding_;
 };
 
 }  // namespace sim

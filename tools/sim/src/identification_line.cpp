@@ -1,6 +1,6 @@
 #include "identification_line.h"
 
-#include "hex.h"
+#include "sim/hex.h"
 #include "names.h"
 #include "package/firmware_package.h"
 #include "transcript.h"

@@ -1,38 +1,10 @@
 #include "run_summary.h"
 
-#include "sim/sha256.h"
-
 namespace sim {
 
-RunSummary::RunSummary(const emu::Config& config, const emu::Emulator& emulator,
-                       const os::FakeSystem& system)
-    : config_(config),
-      emulator_(emulator),
-      system_(system),
-      flashes_before_(Flashes()),
-      files_before_(system.files) {}
-
-std::vector<RunSummary::DriveFlash> RunSummary::Flashes() const {
-  std::vector<DriveFlash> flashes;
-  for (std::size_t adapter = 0; adapter < config_.adapters.size(); ++adapter) {
-    for (const emu::DeviceConfig& device : config_.adapters[adapter].devices) {
-      if (!device.zeb) continue;
-      const auto number = static_cast<std::uint8_t>(adapter);
-      flashes.push_back({number, device.target, emulator_.CommittedFlash(number, device.target)});
-    }
-  }
-  return flashes;
-}
+RunSummary::RunSummary(const os::FakeSystem& system) : system_(system), files_before_(system.files) {}
 
 void RunSummary::AddTo(Transcript& transcript) const {
-  // The flash is hashed once, for the line; whether it changed is a byte comparison.
-  const std::vector<DriveFlash> flashes = Flashes();
-  for (std::size_t i = 0; i < flashes.size(); ++i) {
-    transcript.Add("flash", {{"adapter", flashes[i].adapter},
-                             {"target", flashes[i].target},
-                             {"sha256", Sha256Hex(flashes[i].bytes)},
-                             {"changed", flashes[i].bytes != flashes_before_[i].bytes}});
-  }
   // A path counts as existing until its first deletion; the manager's release
   // must come before the deletion of its file.
   std::set<std::string, std::less<>> existing = files_before_;

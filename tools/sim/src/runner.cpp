@@ -1,15 +1,17 @@
+#include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/program.h"
 #include "app/startup.h"
 #include "command_tap.h"
-#include "emu/emulator.h"
 #include "identification_line.h"
 #include "package/firmware_package.h"
 #include "run_summary.h"
-#include "scenario.h"
-#include "scenario_package.h"
+#include "runner.h"
+#include "sim/manager.h"
+#include "sim/scenario_package.h"
 #include "sim/scenario_runner.h"
 #include "system_setup.h"
 #include "transcript.h"
@@ -34,7 +36,9 @@ void ScriptAnswers(const Scenario& scenario, ui::headless::MessageScript& script
   });
 }
 
-RunResult Run(const Scenario& scenario) {
+}  // namespace
+
+RunResult Run(const Scenario& scenario, Manager& manager) {
   ui::headless::HeadlessBackend backend;
   Transcript transcript([&backend] { return backend.Now(); });
   TranscriptObserver observer(transcript);
@@ -46,18 +50,24 @@ RunResult Run(const Scenario& scenario) {
     application.Terminate();
   });
 
-  VirtualDriveTime drive_time(backend);
-  emu::Emulator emulator(scenario.emulator, drive_time.Completions());
-  const CommandTap tap(emulator, transcript);
+  // A manager whose drives keep time on the run's clock has its delays, and the
+  // transport's wait for them, pass on the virtual clock.
+  std::optional<VirtualDriveTime> drive_time;
+  if (emu::ClockedCompletions* completions = manager.KeepTimeWith([&backend] {
+        return std::chrono::milliseconds(backend.Now());
+      })) {
+    drive_time.emplace(backend, *completions);
+  }
+  const CommandTap tap(manager, transcript);
   os::FakeSystem system;
-  SetUpSystem(scenario.os, system);
+  SetUpSystem(scenario.os, tap, system);
   ScenarioPackage package(scenario.package);
-  const RunSummary summary(scenario.emulator, emulator, system);
+  const RunSummary summary(system);
 
   app::StartOptions options;
   options.configure_transport = [&scenario, &drive_time](transport::Transport& transport) {
     transport.SetRequestBound(scenario.request_bound);
-    drive_time.WaitOnVirtualClock(transport);
+    if (drive_time) drive_time->WaitOnVirtualClock(transport);
   };
   options.on_windows_created = [&](app::Program& program) {
     WatchIdentification(transcript, program);
@@ -77,17 +87,14 @@ RunResult Run(const Scenario& scenario) {
     result.exit_code = 1;
   }
   backend.SetObserver(nullptr);
+  for (const Event& flash : manager.Flashes()) transcript.Add("flash", flash);
   summary.AddTo(transcript);
   transcript.Add("exit", {{"code", result.exit_code}});
   result.events = transcript.TakeEvents();
   return result;
 }
 
-}  // namespace
-
-RunResult RunScenario(const nlohmann::json& scenario) { return Run(ParseScenario(scenario)); }
-
-RunResult RunScenarioFile(const std::string& path) {
+RunResult RunFile(const std::string& path, const std::function<RunResult(const nlohmann::json&)>& run) {
   std::ifstream file(path, std::ios::binary);
   if (!file) throw ScenarioError(path + ": cannot be read");
   std::ostringstream text;
@@ -99,10 +106,18 @@ RunResult RunScenarioFile(const std::string& path) {
     throw ScenarioError(path + ": not valid JSON: " + error.what());
   }
   try {
-    return RunScenario(scenario);
+    return run(scenario);
   } catch (const ScenarioError& error) {
     throw ScenarioError(path + ": " + error.what());
   }
+}
+
+RunResult RunScenario(const nlohmann::json& scenario, Manager& manager) {
+  return Run(ParseScenario(scenario), manager);
+}
+
+RunResult RunScenarioFile(const std::string& path, Manager& manager) {
+  return RunFile(path, [&manager](const nlohmann::json& scenario) { return RunScenario(scenario, manager); });
 }
 
 std::vector<Event> RunResult::Of(std::string_view event) const {

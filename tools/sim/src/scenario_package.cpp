@@ -1,7 +1,9 @@
-#include "scenario_package.h"
+#include "sim/scenario_package.h"
 
 #include <algorithm>
 #include <span>
+
+#include "scenario.h"
 
 namespace sim {
 namespace {
@@ -43,5 +45,10 @@ ScenarioPackage::ScenarioPackage(const std::vector<PackagePatch>& patches)
           package::RecordBytes(bytes_->record),
           package::RawImageBytes(bytes_->raw.data(), package::kRawImageSize),
           package::ContainerImageBytes(bytes_->container.data(), package::kContainerImageSize)) {}
+
+ScenarioPackage::ScenarioPackage(const nlohmann::json& scenario)
+    : ScenarioPackage(scenario.contains("package")
+                          ? ParsePackage(scenario["package"], "scenario.package")
+                          : std::vector<PackagePatch>{}) {}
 
 }  // namespace sim

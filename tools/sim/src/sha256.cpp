@@ -5,8 +5,8 @@
 #include <cctype>
 #include <cstddef>
 
-#include "hex.h"
 #include "sha256_blocks.h"
+#include "sim/hex.h"
 
 namespace sim {
 

@@ -12,11 +12,11 @@ std::string InDirectory(const os::FakeSystem& system, const std::string& directo
   return directory + system.path_separator + name;
 }
 
-// The emulated manager by the path the program loads it from on this system; in
-// the current directory it is also the file a later deletion finds by full path.
-void PlaceManager(const OsSetup& setup, os::FakeSystem& system) {
+// The run's manager by the path the program loads it from on this system; in the
+// current directory it is also the file a later deletion finds by full path.
+void PlaceManager(const OsSetup& setup, const CommandTap& tap, os::FakeSystem& system) {
   const os::FakeSystem::Symbols entry_points{
-      {aspi::kGetSupportInfoName, os::FakeSystem::Symbol(CommandTap::GetSupportInfo())},
+      {aspi::kGetSupportInfoName, os::FakeSystem::Symbol(tap.GetSupportInfo())},
       {aspi::kSendCommandName, os::FakeSystem::Symbol(CommandTap::SendCommand())}};
   const std::string& name = system.aspi_library_name;
   switch (setup.aspi_library) {
@@ -34,7 +34,7 @@ void PlaceManager(const OsSetup& setup, os::FakeSystem& system) {
 
 }  // namespace
 
-void SetUpSystem(const OsSetup& setup, os::FakeSystem& system) {
+void SetUpSystem(const OsSetup& setup, const CommandTap& tap, os::FakeSystem& system) {
   system.version = setup.version;
   system.current_directory = setup.current_directory;
   system.system_directory = setup.system_directory;
@@ -46,7 +46,7 @@ void SetUpSystem(const OsSetup& setup, os::FakeSystem& system) {
   system.shutdown_privilege_result = setup.shutdown_privilege;
   system.restart_result = setup.restart;
   system.can_inhibit_shutdown = setup.can_inhibit_sleep;
-  PlaceManager(setup, system);
+  PlaceManager(setup, tap, system);
 }
 
 }  // namespace sim

@@ -6,9 +6,9 @@
 
 namespace sim {
 
-VirtualDriveTime::VirtualDriveTime(ui::headless::HeadlessBackend& backend)
-    : backend_(backend),
-      completions_([&backend] { return std::chrono::milliseconds(backend.Now()); }) {}
+VirtualDriveTime::VirtualDriveTime(ui::headless::HeadlessBackend& backend,
+                                   emu::ClockedCompletions& completions)
+    : backend_(backend), completions_(completions) {}
 
 void VirtualDriveTime::WaitOnVirtualClock(transport::Transport& transport) {
   transport.SetClock([this] {

@@ -16,10 +16,9 @@ namespace sim {
 
 class VirtualDriveTime {
  public:
-  explicit VirtualDriveTime(ui::headless::HeadlessBackend& backend);
+  // completions: where the drives' delayed completions wait, on the backend's clock.
+  VirtualDriveTime(ui::headless::HeadlessBackend& backend, emu::ClockedCompletions& completions);
 
-  // Where the emulator's delayed completions wait.
-  emu::DelayedCompletions& Completions() { return completions_; }
   // The transport's wait reads the virtual clock and, instead of sleeping, moves it
   // on. Spinning gains nothing on a clock that stands still meanwhile.
   void WaitOnVirtualClock(transport::Transport& transport);
@@ -30,7 +29,7 @@ class VirtualDriveTime {
   void Pause(std::chrono::steady_clock::duration pause);
 
   ui::headless::HeadlessBackend& backend_;
-  emu::ClockedCompletions completions_;
+  emu::ClockedCompletions& completions_;
 };
 
 }  // namespace sim

@@ -1,5 +1,6 @@
 // Runs the real program from a scenario: the headless window backend with its
-// virtual clock, the fake system layer and the emulated ASPI manager in-process.
+// virtual clock, the fake system layer and an ASPI manager in-process (the
+// emulated one, or one the caller brings: sim/manager.h).
 // The scenario and transcript formats are described in docs/ondrel-sim.md.
 #pragma once
 
@@ -25,8 +26,15 @@ struct RunResult {
   std::vector<std::string> Lines() const;
 };
 
-// Both throw ScenarioError for a scenario that cannot be run as written.
+class Manager;
+
+// All throw ScenarioError for a scenario that cannot be run as written.
+// The program loads the emulated manager with the scenario's "emulator" drives:
 RunResult RunScenario(const nlohmann::json& scenario);
 RunResult RunScenarioFile(const std::string& path);
+// The program loads the given manager; the scenario's "emulator" member is read
+// but not used. The manager must outlive the run.
+RunResult RunScenario(const nlohmann::json& scenario, Manager& manager);
+RunResult RunScenarioFile(const std::string& path, Manager& manager);
 
 }  // namespace sim

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "command.h"
+#include "emu/command.h"
 #include "emu/config.h"
 
 namespace emu {

@@ -1,15 +1,17 @@
 // One emulated SCSI device: INQUIRY data, medium state, the restart after
-// programming, its faults, and for a ZEB drive the vendor-unique part.
+// programming, its faults, and for a ZEB drive the vendor-unique part. This is
+// the drive model behind every front end: the ASPI manager (Emulator) and a
+// kernel SCSI target in user space hand it the same commands.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
-#include "command.h"
+#include "emu/command.h"
 #include "emu/config.h"
-#include "fault_plan.h"
-#include "zeb_firmware.h"
+#include "emu/fault_plan.h"
+#include "emu/zeb_firmware.h"
 
 namespace emu {
 
@@ -26,6 +28,9 @@ class Device {
   // Whether the device knows the command; others fail with ILLEGAL REQUEST.
   bool Supports(CommandKind kind) const;
   Answer Execute(const Command& command);
+  // The answer a fault injects when it gives one (sense, then data), else the
+  // device's own. The effect comes from faults().Receive for this command.
+  Answer Respond(const FaultEffect& effect, const Command& command);
 
   // Throws std::out_of_range when the device is no ZEB drive.
   const ZebFirmware& zeb() const;

@@ -7,19 +7,26 @@
 #include <memory>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "package/firmware_package.h"
 #include "package/layout.h"
-#include "scenario.h"
 
 namespace sim {
+
+struct PackagePatch;
 
 class ScenarioPackage {
  public:
   explicit ScenarioPackage(const std::vector<PackagePatch>& patches);
+  // The package of a scenario's "package" member, the embedded one as it is when
+  // there is none; throws ScenarioError as a run of the scenario would.
+  explicit ScenarioPackage(const nlohmann::json& scenario);
   ScenarioPackage(const ScenarioPackage&) = delete;
   ScenarioPackage& operator=(const ScenarioPackage&) = delete;
 
   package::FirmwarePackage& Package() { return package_; }
+  const package::FirmwarePackage& Package() const { return package_; }
 
  private:
   struct Bytes {
