@@ -6,9 +6,9 @@
 # caption, that a Ctrl-C or hangup leaves the program running, that a second
 # start ends without a window, that the dialog is hidden after Accept, that Exit
 # ends the program and the launcher's private directory goes with it, and that
-# an update ends with "Flash ok!".
+# an update ends with "Flash ok!" and leaves no private directory behind.
 #
-#   bash scripts/screenshots.sh LAUNCHER OUTDIR      (LAUNCHER: build/zeb-ondrel)
+#   bash scripts/screenshots.sh LAUNCHER OUTDIR      (LAUNCHER: build/zeb-ondrel or an installed zeb-ondrel)
 set -euo pipefail
 
 if (($# != 2)); then
@@ -109,4 +109,5 @@ sleep 0.5
 import -window root "$out/6-flash-ok.png"
 press_key "$question" Escape  # No: no restart, the program ends
 wait_for_end "the update to end the program"
+[ -z "$(ls -A "$XDG_RUNTIME_DIR")" ] || fail "the update left a private directory behind"
 echo "screenshots: the windows of the demo are in $out"

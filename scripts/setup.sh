@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the demo need.
-# Safe to run again: it only calls apt when something is missing.
+# Installs the Debian packages ZEB Ondrel needs. Safe to run again: it only calls
+# apt when something is missing.
+#
+#   bash scripts/setup.sh run    what building, running and installing the program need
+#   bash scripts/setup.sh        that, and what the tests, the benchmarks and the checks need
 set -euo pipefail
 
-packages=(
+run_packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
-  qt6-base-dev libgl-dev
-  libsgutils2-dev libsystemd-dev dbus-daemon
-  xvfb xauth x11-utils xdotool imagemagick openbox libxcb1-dev libx11-dev procps
+  qt6-base-dev libgl-dev qt6-wayland
+  libsystemd-dev libxcb1-dev libwayland-dev
   fonts-liberation2 fonts-arkpandora fontconfig
-  qemu-system-x86 busybox-static bash-static cpio
+  librsvg2-bin
 )
+
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsgutils2-dev dbus-daemon
+  xvfb xauth x11-utils xdotool imagemagick openbox libx11-dev procps
+  qemu-system-x86 busybox-static bash-static cpio
+  desktop-file-utils appstream dpkg-dev file
+)
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,7 +35,7 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]})); then
-  echo "setup: installing ${missing[*]}"
+  echo "setup: installing ${#missing[@]} Debian packages and what they need: ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" = 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -q

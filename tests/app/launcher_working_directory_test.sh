@@ -19,8 +19,9 @@ EOF
 chmod 0755 "$scratch/program"
 printf 'manager' >"$scratch/manager"
 chmod 0775 "$scratch/manager"
-sed -e "s|@ONDREL_LAUNCHER_DEMO_PROGRAM@|$scratch/program|" \
-    -e "s|@ONDREL_LAUNCHER_EMU_MANAGER@|$scratch/manager|" \
+# The launcher finds its pieces from its own folder.
+sed -e "s|@ONDREL_LAUNCHER_DEMO_PROGRAM@|program|" \
+    -e "s|@ONDREL_LAUNCHER_EMU_MANAGER@|manager|" \
     -e "s|@[A-Z_]*@||g" "$template" >"$scratch/zeb-ondrel"
 mkdir -m 0700 "$scratch/tmp" "$scratch/own-runtime"
 
@@ -30,9 +31,10 @@ fail() {
 }
 
 # Prints what the program reported when started through the launcher with this
-# runtime directory, under a umask that lets the group write.
+# runtime directory, under a umask that lets the group write. A platform named
+# spares the launcher its look for a display.
 launch() {
-  (umask 002 && XDG_RUNTIME_DIR="$1" TMPDIR="$scratch/tmp" bash "$scratch/zeb-ondrel" demo)
+  (umask 002 && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$1" TMPDIR="$scratch/tmp" bash "$scratch/zeb-ondrel" demo)
 }
 
 expect_private_directory_in() {
