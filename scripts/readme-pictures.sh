@@ -14,5 +14,6 @@ bash "$here/scripts/screenshots.sh" "$launcher" "$shots/all"
 mkdir -p "$here/docs/images"
 cp "$shots/all/1-agreement-dialog.png" "$here/docs/images/agreement-dialog.png"
 cp "$shots/all/5-main-window-while-programming.png" "$here/docs/images/update-running.png"
-cp "$shots/all/6-flash-ok.png" "$here/docs/images/flash-ok.png"
+# The question over the main window, without the empty screen around them.
+convert "$shots/all/6-flash-ok.png" -trim +repage "$here/docs/images/flash-ok.png"
 echo "readme-pictures: docs/images renewed"
