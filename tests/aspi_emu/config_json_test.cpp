@@ -118,6 +118,7 @@ TEST(ConfigFile, MistakesNameTheirField) {
   for (
       const Case& c : {
           Case{"{", "not valid JSON"},
+          Case{R"({"support_status": 1e400})", "not valid JSON: [json.exception.out_of_range.406]"},
           Case{"[]", "config: expected an object"},
           Case{R"({"adapter": []})", "config.adapter: unknown field"},
           Case{R"({"adapters": [{"devices": [{"kind": "zeb"}]}]})", "devices[0].target: missing"},

@@ -263,7 +263,7 @@ Config ParseConfig(std::string_view json_text) {
   Json document;
   try {
     document = Json::parse(json_text);
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {  // a syntax error, or a number too large for any type
     throw ConfigError(std::string("not valid JSON: ") + error.what());
   }
   Fields fields(document, "config");
