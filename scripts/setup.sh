@@ -12,6 +12,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick openbox libxcb1-dev libx11-dev procps
   fonts-liberation2 fonts-arkpandora fontconfig
   qemu-system-x86 busybox-static bash-static cpio
+  clang-14 libfuzzer-14-dev
 )
 
 missing=()

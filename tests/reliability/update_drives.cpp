@@ -79,6 +79,8 @@ const std::vector<UpdateDrive>& UpdateDrives() {
   return drives;
 }
 
+void PrintTo(const UpdateDrive& drive, std::ostream* out) { *out << drive.name; }
+
 std::string TestName(const ::testing::TestParamInfo<UpdateDrive>& drive) {
   std::string name = drive.param.name;
   std::ranges::replace(name, ' ', '_');

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct UpdateDrive {
 };
 
 const std::vector<UpdateDrive>& UpdateDrives();
+// Test output shows a drive by its name.
+void PrintTo(const UpdateDrive& drive, std::ostream* out);
 // The drive's name as a test's: letters, digits and '_' only.
 std::string TestName(const ::testing::TestParamInfo<UpdateDrive>& drive);
 
