@@ -21,6 +21,7 @@ test_packages=(
   xvfb xauth x11-utils xdotool imagemagick openbox libx11-dev procps
   qemu-system-x86 busybox-static bash-static cpio
   desktop-file-utils appstream dpkg-dev file
+  clang-14 libfuzzer-14-dev
 )
 
 case "${1:-test}" in

@@ -31,7 +31,8 @@ constexpr std::string_view kTwoDrives = R"({
           "vendor_blocks": { "3": "AABB" },
           "new_revision": null, "unit_attention_commands": 0,
           "faults": [ { "command": "write_flash_block", "nth": 5, "sense": "03 0C 00" },
-                      { "command": "read_flash_size", "from": 1, "data": "00 00 10 00" } ] },
+                      { "command": "read_flash_size", "from": 1, "data": "00 00 10 00" },
+                      { "command": "any", "from": 40, "host_status": "0x11" } ] },
         { "target": 2, "kind": "cdrom", "vendor": "PLEXTOR", "becoming_ready_commands": 1 }
       ] },
     { "answers_inquiry": false }
@@ -62,10 +63,13 @@ TEST(ConfigFile, EveryFieldReachesTheDevices) {
   EXPECT_EQ(zeb.vendor_blocks.at(7)[124], 2);
   EXPECT_FALSE(zeb.new_revision.has_value());
   EXPECT_EQ(zeb.unit_attention_commands, 0u);
-  ASSERT_EQ(zeb_device.faults.size(), 2u);
+  ASSERT_EQ(zeb_device.faults.size(), 3u);
   EXPECT_EQ(zeb_device.faults[0].command, emu::CommandKind::kWriteFlashBlock);
   EXPECT_EQ(zeb_device.faults[0].trigger.first, 5u);
   EXPECT_EQ(zeb_device.faults[0].effect.sense, (emu::Sense{0x03, 0x0C, 0x00}));
+  EXPECT_EQ(zeb_device.faults[2].command, emu::CommandKind::kAny);
+  EXPECT_EQ(zeb_device.faults[2].trigger.first, 40u);
+  EXPECT_EQ(zeb_device.faults[2].effect.host_status, aspi::HASTAT_SEL_TO);
 
   const emu::DeviceConfig& cdrom = config.adapters[0].devices[1];
   EXPECT_FALSE(cdrom.zeb.has_value());
@@ -114,6 +118,7 @@ TEST(ConfigFile, MistakesNameTheirField) {
   for (
       const Case& c : {
           Case{"{", "not valid JSON"},
+          Case{R"({"support_status": 1e400})", "not valid JSON: [json.exception.out_of_range.406]"},
           Case{"[]", "config: expected an object"},
           Case{R"({"adapter": []})", "config.adapter: unknown field"},
           Case{R"({"adapters": [{"devices": [{"kind": "zeb"}]}]})", "devices[0].target: missing"},
@@ -146,6 +151,12 @@ TEST(ConfigFile, MistakesNameTheirField) {
           Case{
               R"({"adapters": [{"devices": [{"target": 0, "faults": [{"command": "inquiry", "nth": 1, "status": 0}]}]}]})",
               "faults[0]: a request must end with a non-zero status"},
+          Case{
+              R"({"adapters": [{"devices": [{"target": 0, "faults": [{"command": "any", "nth": 1, "host_status": 0}]}]}]})",
+              "faults[0]: a transport error needs a non-zero host status"},
+          Case{
+              R"({"adapters": [{"devices": [{"target": 0, "faults": [{"command": "other", "nth": 1}]}]}]})",
+              "faults[0].command: expected a command kind, or \"any\""},
       }) {
     try {
       emu::ParseConfig(c.json);

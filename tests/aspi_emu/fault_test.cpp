@@ -54,6 +54,41 @@ TEST(Faults, TriggersHitTheCountedCommandsOfTheirKindOnly) {
   }
 }
 
+// A drive that is gone: from its n-th command on, of whatever kind, every command
+// fails in the transport, or never completes.
+TEST(Faults, AnyKindCountsEveryCommandOfTheDevice) {
+  emu::Emulator emulator(WithMedium(WithFault(
+      emu::Fault::From(Kind::kAny, 3).FailInTransport(aspi::HASTAT_SEL_TO))));
+  EXPECT_EQ(Read(emulator, InquiryCdb(), 36).status(), aspi::SS_COMP);
+  EXPECT_EQ(Send(emulator, TestUnitReadyCdb()).status(), aspi::SS_COMP);
+  for (const Cdb& cdb : {InquiryCdb(), TestUnitReadyCdb(), ReadModelInfoCdb()}) {
+    Request request = Read(emulator, cdb, 36);
+    EXPECT_EQ(request.status(), aspi::SS_ERR);
+    EXPECT_EQ(request.srb.SRB_HaStat, aspi::HASTAT_SEL_TO);
+    EXPECT_EQ(request.srb.SRB_TargStat, aspi::STATUS_GOOD);
+    EXPECT_EQ(request.srb.SenseArea[2], 0) << "no sense";
+    EXPECT_EQ(request.buffer[0], kUntouched);
+  }
+
+  emulator.AddFault(0, 0, emu::Fault::Next(Kind::kAny, 1).NeverComplete());
+  Request lost(0, 0, TestUnitReadyCdb(), aspi::SRB_DIR_NONE, 0);
+  EXPECT_EQ(emulator.SendCommand(&lost.srb), aspi::SS_PENDING);
+  EXPECT_EQ(Send(emulator, TestUnitReadyCdb()).srb.SRB_HaStat, aspi::HASTAT_SEL_TO);
+}
+
+TEST(Faults, TransportErrorLeavesTheDriveAsItWas) {
+  emu::Emulator emulator(WithFault(emu::Fault::Nth(Kind::kWriteFlashBlock, 1)
+                                       .FailWith({0x03, 0x0C, 0x00})
+                                       .FailInTransport(aspi::HASTAT_TIMEOUT)));
+  emulator.KeepLog();
+  Request request = Write(emulator, WriteFlashBlockCdb(0, 4), {1, 2, 3, 4});
+  EXPECT_EQ(request.status(), aspi::SS_ERR);
+  EXPECT_EQ(request.srb.SRB_HaStat, aspi::HASTAT_TIMEOUT);
+  EXPECT_EQ(request.srb.SenseArea[2], 0) << "the transport error wins over the sense";
+  EXPECT_EQ(emulator.StagedFlash(0, 0)[0], 0xFF);
+  EXPECT_EQ(emulator.Log().back().result.sense, std::nullopt);
+}
+
 TEST(Faults, NextCountsFromWhenTheFaultIsAdded) {
   emu::Emulator emulator(WithMedium(emu::Config::Default()));
   ReadinessStatuses(emulator, 3);

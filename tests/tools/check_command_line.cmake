@@ -23,3 +23,7 @@ run_sim(${SCENARIOS}/main_window_drive_text_that_is_not_utf8_is_written_replaced
 file(WRITE ${WORK}/malformed_scenario.json "{\"actions\": [{\"at\": 1, \"do\": \"dance\"}]}")
 run_sim(${WORK}/malformed_scenario.json 2 "^$" "malformed_scenario.json: scenario.actions\\[0\\].do: expected one of")
 run_sim(${WORK}/missing_scenario.json 2 "^$" "missing_scenario.json: cannot be read")
+
+# A number too large for any type is no JSON either, not a breakdown.
+file(WRITE ${WORK}/number_overflow.json "{\"request_bound_ms\": 1e400}")
+run_sim(${WORK}/number_overflow.json 2 "^$" "number_overflow.json: not valid JSON: .*number overflow")

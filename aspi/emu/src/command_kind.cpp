@@ -29,7 +29,7 @@ constexpr std::array kVendorCommands{
     VendorCommand{0x0F, 0x83, CommandKind::kEndFlash},
 };
 
-constexpr std::array<std::string_view, kCommandKindCount> kNames{
+constexpr std::array<std::string_view, kCommandKindCount + 1> kNames{
     "inquiry",
     "test_unit_ready",
     "start_stop",
@@ -43,6 +43,7 @@ constexpr std::array<std::string_view, kCommandKindCount> kNames{
     "program_flash",
     "end_flash",
     "other",
+    "any",
 };
 
 }  // namespace

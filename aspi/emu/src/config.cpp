@@ -46,6 +46,7 @@ void ValidateFault(const Fault& fault, const std::string& where) {
   Require(fault.effect.refuse_status != std::uint8_t{0}, where, "a refusal needs a non-zero status");
   // Status 0 is "pending": a request left with it would never end.
   Require(fault.effect.status != std::uint8_t{0}, where, "a request must end with a non-zero status");
+  Require(fault.effect.host_status != std::uint8_t{0}, where, "a transport error needs a non-zero host status");
 }
 
 void ValidateDevice(const DeviceConfig& device, const std::string& where) {

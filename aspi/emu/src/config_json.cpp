@@ -183,7 +183,9 @@ Fault ReadFault(const Json& object, const std::string& where) {
   Fields fields(object, where);
   const auto name = fields.Text("command");
   const auto kind = name ? CommandKindFromName(*name) : std::nullopt;
-  if (!kind || *kind == CommandKind::kOther) Fields::Fail(fields.Path("command"), "expected a command kind");
+  if (!kind || *kind == CommandKind::kOther) {
+    Fields::Fail(fields.Path("command"), "expected a command kind, or \"any\"");
+  }
 
   const auto nth = fields.Unsigned("nth", kEveryCommand);
   const auto from = fields.Unsigned("from", kEveryCommand);
@@ -198,6 +200,7 @@ Fault ReadFault(const Json& object, const std::string& where) {
   effect.data = fields.Bytes("data");
   Assign(effect.refuse_status, fields.Unsigned("refuse", 0xFF));
   Assign(effect.status, fields.Unsigned("status", 0xFF));
+  Assign(effect.host_status, fields.Unsigned("host_status", 0xFF));
   if (const auto delay = fields.Unsigned("delay_ms", 60'000))
     effect.delay = std::chrono::milliseconds(*delay);
   Assign(effect.never_complete, fields.Boolean("never_complete"));
@@ -260,7 +263,7 @@ Config ParseConfig(std::string_view json_text) {
   Json document;
   try {
     document = Json::parse(json_text);
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {  // a syntax error, or a number too large for any type
     throw ConfigError(std::string("not valid JSON: ") + error.what());
   }
   Fields fields(document, "config");

@@ -244,7 +244,9 @@ std::uint32_t Emulator::Execute(aspi::ExecScsiCmd& request, LogEntry& entry) {
 
   const FaultEffect effect = device->faults().Receive(entry.kind);
   if (effect.refuse_status) return Refuse(request, entry, *effect.refuse_status);
-  Completion completion = Respond(*device, effect, request, entry);
+  // A transport error: the command never reached the device.
+  Completion completion = effect.host_status ? HostError(*effect.host_status)
+                                             : Respond(*device, effect, request, entry);
   if (effect.status) completion.result.status = *effect.status;
   return Deliver(*completions_, request, entry, std::move(completion), effect, status_observer_);
 }

@@ -32,6 +32,7 @@ void FaultEffect::MergeFrom(const FaultEffect& later) {
   TakeIfSet(data, later.data);
   TakeIfSet(refuse_status, later.refuse_status);
   TakeIfSet(status, later.status);
+  TakeIfSet(host_status, later.host_status);
   TakeIfSet(delay, later.delay);
   never_complete = never_complete || later.never_complete;
 }
@@ -62,6 +63,10 @@ Fault Fault::RefuseWith(std::uint8_t status) const {
 
 Fault Fault::ReportStatus(std::uint8_t status) const {
   return Changed(*this, [&](FaultEffect& changed) { changed.status = status; });
+}
+
+Fault Fault::FailInTransport(std::uint8_t host_status) const {
+  return Changed(*this, [&](FaultEffect& changed) { changed.host_status = host_status; });
 }
 
 Fault Fault::CompleteAfter(std::chrono::milliseconds delay) const {

@@ -19,7 +19,7 @@ constexpr std::size_t kModelCdbLength = 12;
 void RejectManagerFaults(const emu::DeviceConfig& drive) {
   for (const emu::Fault& fault : drive.faults) {
     const emu::FaultEffect& effect = fault.effect;
-    if (effect.refuse_status || effect.status || effect.never_complete) {
+    if (effect.refuse_status || effect.status || effect.host_status || effect.never_complete) {
       throw emu::ConfigError(std::string("faults of ") + std::string(emu::CommandKindName(fault.command)) +
                              ": a kernel drive can fail with a sense, answer other data or wait, no more");
     }

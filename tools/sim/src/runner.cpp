@@ -99,14 +99,8 @@ RunResult RunFile(const std::string& path, const std::function<RunResult(const n
   if (!file) throw ScenarioError(path + ": cannot be read");
   std::ostringstream text;
   text << file.rdbuf();
-  nlohmann::json scenario;
   try {
-    scenario = nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::parse_error& error) {
-    throw ScenarioError(path + ": not valid JSON: " + error.what());
-  }
-  try {
-    return run(scenario);
+    return run(ScenarioJson(text.str()));
   } catch (const ScenarioError& error) {
     throw ScenarioError(path + ": " + error.what());
   }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "emu/config_json.h"
+#include "sim/scenario_error.h"
 
 namespace sim {
 namespace {
@@ -136,6 +137,16 @@ emu::Config ParseEmulator(const Json& value, const std::string& path) {
 }
 
 }  // namespace
+
+// Not only syntax errors: a number too large for any type is one of the parser's
+// other exceptions.
+Json ScenarioJson(std::string_view text) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::exception& error) {
+    throw ScenarioError(std::string("not valid JSON: ") + error.what());
+  }
+}
 
 Scenario ParseScenario(const Json& value) {
   JsonReader fields(value, "scenario");

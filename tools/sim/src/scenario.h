@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "emu/config.h"
@@ -75,6 +76,9 @@ struct Scenario {
   std::vector<ui::headless::ScriptedAnswer> answers;  // in order
   std::vector<AnswerRule> answer_when;                // asked first
 };
+
+// The JSON of a scenario file's text; throws ScenarioError for text that is no JSON.
+Json ScenarioJson(std::string_view text);
 
 // Throws ScenarioError naming the field at fault.
 Scenario ParseScenario(const Json& scenario);

@@ -29,6 +29,7 @@ struct FaultEffect {
   std::optional<std::vector<std::uint8_t>> data;   // read commands: answer these bytes instead
   std::optional<std::uint8_t> refuse_status;       // refused at submission with this status
   std::optional<std::uint8_t> status;              // report this status instead of the real one
+  std::optional<std::uint8_t> host_status;         // the adapter fails it: SS_ERR, this host status, no sense
   std::optional<std::chrono::milliseconds> delay;  // complete from another thread after this
   bool never_complete = false;                     // the status stays pending for ever
 
@@ -36,7 +37,7 @@ struct FaultEffect {
 };
 
 struct Fault {
-  CommandKind command = CommandKind::kOther;
+  CommandKind command = CommandKind::kOther;  // kAny: commands of every kind, counted together
   Trigger trigger;
   FaultEffect effect;
 
@@ -49,6 +50,7 @@ struct Fault {
   Fault AnswerWith(std::vector<std::uint8_t> data) const;
   Fault RefuseWith(std::uint8_t status) const;
   Fault ReportStatus(std::uint8_t status) const;
+  Fault FailInTransport(std::uint8_t host_status) const;
   Fault CompleteAfter(std::chrono::milliseconds delay) const;
   Fault NeverComplete() const;
 };

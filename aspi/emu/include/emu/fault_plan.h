@@ -1,4 +1,5 @@
-// The faults of one device and the count of each command kind it has received.
+// The faults of one device and the count of each command kind it has received,
+// and of all of them together (for the faults on kAny).
 #pragma once
 
 #include <array>
@@ -22,6 +23,7 @@ class FaultPlan {
  private:
   std::vector<Fault> faults_;
   std::array<std::uint64_t, kCommandKindCount> counts_{};
+  std::uint64_t all_count_ = 0;
 };
 
 }  // namespace emu
