@@ -1,14 +1,14 @@
-#include "aspi/sgio/exec_scsi_cmd.h"
+#include "aspi/pass_through/exec_scsi_cmd.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
 
-#include "aspi/sgio/command_timeout.h"
-#include "aspi/sgio/completion.h"
-#include "aspi/sgio/sense.h"
+#include "aspi/pass_through/command_timeout.h"
+#include "aspi/pass_through/completion.h"
+#include "aspi/pass_through/sense.h"
 
-namespace aspi::sgio {
+namespace aspi::pass_through {
 namespace {
 
 // Room for descriptor-format sense, which may run longer than the fixed format.
@@ -44,7 +44,7 @@ std::uint8_t ExecuteScsiCommand(ExecScsiCmd& request, ScsiDevice& device) {
   const Completion completion = Judge(result, direction, length);
 
   if (direction == DataDirection::kIn) {
-    // The kernel may hand back a previous command's bytes for a failed or short transfer.
+    // The system may hand back a previous command's bytes for a failed or short transfer.
     const std::size_t answered = completion.status == SS_COMP ? TransferredLength(result, length) : 0;
     std::fill(data.begin() + static_cast<std::ptrdiff_t>(answered), data.end(), std::uint8_t{0});
   }
@@ -58,4 +58,4 @@ std::uint8_t ExecuteScsiCommand(ExecScsiCmd& request, ScsiDevice& device) {
   return completion.status;
 }
 
-}  // namespace aspi::sgio
+}  // namespace aspi::pass_through

@@ -1,9 +1,9 @@
-#include "aspi/sgio/sense.h"
+#include "aspi/pass_through/sense.h"
 
 #include <algorithm>
 #include <array>
 
-namespace aspi::sgio {
+namespace aspi::pass_through {
 namespace {
 
 constexpr std::uint8_t kResponseCodeMask = 0x7f;
@@ -45,4 +45,4 @@ std::size_t ToFixedSense(std::span<const std::uint8_t> sense, std::span<std::uin
   return fixed.size();
 }
 
-}  // namespace aspi::sgio
+}  // namespace aspi::pass_through

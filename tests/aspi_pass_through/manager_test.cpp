@@ -1,22 +1,22 @@
-// The manager driven through its seam with recorded SG_IO answers.
+// The manager driven through its seam with recorded pass-through answers.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "aspi/abi.h"
-#include "aspi/sgio/manager.h"
+#include "aspi/pass_through/manager.h"
 #include "scripted_drive.h"
 
-namespace aspi::sgio {
+namespace aspi::pass_through {
 namespace {
 
 using ::testing::ElementsAreArray;
@@ -41,15 +41,19 @@ const Bytes kIllegalRequestSense = {0x70, 0, 0x05, 0, 0, 0, 0, 0x0a, 0, 0, 0, 0,
 const Bytes kUnitAttentionSense = {0x70, 0, 0x06, 0, 0, 0, 0, 0x0a, 0, 0, 0, 0, 0x29, 0x00, 0, 0, 0, 0};
 
 constexpr std::uint8_t kCheckCondition = 0x02;
-constexpr std::uint16_t kDriverSense = 0x08;
 constexpr std::uint8_t kStaleByte = 0x5a;
+constexpr OsError kInUse{.code = 16};
+constexpr OsError kNoPermission{.code = 13};
+constexpr OsError kGone{.code = 19, .device_gone = true};
+constexpr std::string_view kManagerId = "ZEB Ondrel Test";
 
 // Adapter 0: an ATA host with a CD-ROM (sg0). Adapter 1: a virtio host with a disk
 // (sg1, target 0), a CD-ROM (sg2, target 1) and a second LUN of it (sg3, unmapped).
 class ManagerTest : public ::testing::Test {
  protected:
   ManagerTest()
-      : manager_(DeviceMap({{"sg0", {0, 0, 0, 0}, DTYPE_CDROM, "ata_piix"},
+      : manager_(kManagerId,
+                 DeviceMap({{"sg0", {0, 0, 0, 0}, DTYPE_CDROM, "ata_piix"},
                             {"sg1", {2, 0, 0, 0}, 0, "virtio_scsi"},
                             {"sg2", {2, 0, 1, 0}, DTYPE_CDROM, "virtio_scsi"},
                             {"sg3", {2, 0, 1, 1}, DTYPE_CDROM, "virtio_scsi"}}),
@@ -104,7 +108,7 @@ TEST_F(ManagerTest, HostAdapterInquiryReportsTheSameTargetCountOnEveryAdapter) {
     EXPECT_EQ(inquiry.HA_Count, 2);
     EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(&inquiry)[45], 2)
         << "byte 3 of HA_Unique, read by the program at block offset 45";
-    EXPECT_EQ(std::string(inquiry.HA_ManagerId, inquiry.HA_ManagerId + 16), "ZEB Ondrel SG_IO");
+    EXPECT_EQ(std::string(inquiry.HA_ManagerId, inquiry.HA_ManagerId + 16), "ZEB Ondrel Test ");
   }
   HaInquiry missing{};
   missing.SRB_HaId = 2;
@@ -148,8 +152,8 @@ TEST_F(ManagerTest, GoodInquiryReturnsTheDrivesAnswer) {
 }
 
 TEST_F(ManagerTest, CheckConditionCopiesFixedSenseAndNoStaleDataPassesForAnAnswer) {
-  // The kernel hands back the previous command's bytes with a residual of 0.
-  Answer("sg2", {{.scsi_status = kCheckCondition, .driver_status = kDriverSense}, Bytes(84, 0xa5),
+  // The system hands back the previous command's bytes with a residual of 0.
+  Answer("sg2", {{.scsi_status = kCheckCondition}, Bytes(84, 0xa5),
                  kIllegalRequestSense});
   ExecScsiCmd request = Command(kReadModelInfo, SRB_DIR_IN, 84, 1, 1);
 
@@ -169,7 +173,7 @@ TEST_F(ManagerTest, DescriptorSenseArrivesInTheFixedFieldsTheProgramReads) {
 }
 
 TEST_F(ManagerTest, TimeoutFailsWithoutInventingSense) {
-  Answer("sg0", {{.host_status = 0x03}, kInquiryAnswer, {}});
+  Answer("sg0", {{.delivery = Delivery::kTimedOut}, kInquiryAnswer, {}});
   ExecScsiCmd request = Command(kInquiry, SRB_DIR_IN, 36);
   std::copy(kUnitAttentionSense.begin(), kUnitAttentionSense.end(), request.SenseArea);  // an earlier command's
 
@@ -181,7 +185,7 @@ TEST_F(ManagerTest, TimeoutFailsWithoutInventingSense) {
 
 TEST_F(ManagerTest, ShortTransferLeavesZerosWhereTheDriveSentNothing) {
   Bytes delivered(kInquiryAnswer.begin(), kInquiryAnswer.begin() + 30);
-  delivered.resize(36, 0xa5);  // the tail holds whatever the kernel's buffer held
+  delivered.resize(36, 0xa5);  // the tail holds whatever the system's buffer held
   Answer("sg0", {{.residual = 6}, delivered, {}});
   ExecScsiCmd request = Command(kInquiry, SRB_DIR_IN, 36);
 
@@ -217,11 +221,10 @@ TEST_F(ManagerTest, DriveIsHeldFromItsFirstCommandOn) {
 
 TEST_F(ManagerTest, DriveThatCannotBeOpenedFailsWithOneLineNamingIt) {
   struct Case {
-    int error;
+    OsError error;
     const char* says;
   };
-  for (const Case c : {Case{EACCES, "/dev/sg0 cannot be opened for reading and writing"},
-                       Case{EBUSY, "/dev/sg0 is in use by another program"}}) {
+  for (const Case c : {Case{kNoPermission, "/dev/sg0 error 13"}, Case{kInUse, "/dev/sg0 error 16"}}) {
     drives_["sg0"] = DriveScript{.open_error = c.error};
     diagnostics_.str("");
     for (int i = 0; i < 2; ++i) {
@@ -239,12 +242,12 @@ TEST_F(ManagerTest, DriveThatCannotBeOpenedFailsWithOneLineNamingIt) {
 
 TEST_F(ManagerTest, VanishedDeviceIsReportedAndLetGo) {
   Answer("sg0", {{}, {}, {}});
-  Answer("sg0", {{.os_error = ENODEV}, {}, {}});
+  Answer("sg0", {{.os_error = kGone}, {}, {}});
   ExecScsiCmd request = Command(kTestUnitReady, SRB_DIR_NONE, 0);
   EXPECT_EQ(Send(request), SS_COMP);
   EXPECT_EQ(Send(request), SS_NO_DEVICE);
 
-  drives_["sg0"].open_error = ENOENT;
+  drives_["sg0"].open_error = kGone;
   EXPECT_EQ(Send(request), SS_NO_DEVICE);
   EXPECT_EQ(drives_["sg0"].opens, 2);
   EXPECT_EQ(diagnostics_.str(), "wnaspi32: /dev/sg0 has gone away\n");
@@ -286,4 +289,4 @@ TEST_F(ManagerTest, RequestsThatCannotBeSentAreRefusedAtOnce) {
 }
 
 }  // namespace
-}  // namespace aspi::sgio
+}  // namespace aspi::pass_through

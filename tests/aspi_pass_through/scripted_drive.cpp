@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 
-namespace aspi::sgio::testing {
+namespace aspi::pass_through::testing {
 namespace {
 
 class ScriptedDrive final : public ScsiDevice {
@@ -18,7 +17,7 @@ class ScriptedDrive final : public ScsiDevice {
                             request.data.size(), request.timeout});
     if (script_.answers.empty()) {
       ADD_FAILURE() << "the drive got a command its script does not answer";
-      return PassThroughResult{.os_error = EIO};
+      return PassThroughResult{.delivery = Delivery::kFailed};
     }
     RecordedAnswer answer = std::move(script_.answers.front());
     script_.answers.pop_front();
@@ -38,12 +37,17 @@ OpenResult ScriptedOpener::Open(const std::filesystem::path& node) {
   const auto found = scripts_.find(node.filename().string());
   if (found == scripts_.end()) {
     ADD_FAILURE() << "opened " << node << ", which has no script";
-    return {nullptr, ENOENT};
+    return {nullptr, OsError{.code = 2, .device_gone = true}};
   }
   DriveScript& script = found->second;
   ++script.opens;
-  if (script.open_error != 0) return {nullptr, script.open_error};
-  return {std::make_unique<ScriptedDrive>(script), 0};
+  if (script.open_error) return {nullptr, script.open_error};
+  return {std::make_unique<ScriptedDrive>(script), {}};
 }
 
-}  // namespace aspi::sgio::testing
+std::string ScriptedOpener::Explain(const OsError& error) const {
+  if (error.device_gone) return "has gone away";
+  return "error " + std::to_string(error.code);
+}
+
+}  // namespace aspi::pass_through::testing

@@ -1,19 +1,15 @@
-#include "aspi/sgio/manager.h"
+#include "aspi/pass_through/manager.h"
 
 #include <algorithm>
-#include <iostream>
 #include <span>
 #include <string_view>
 #include <utility>
 
-#include "aspi/sgio/exec_scsi_cmd.h"
-#include "aspi/sgio/sg_device.h"
-#include "aspi/sgio/sysfs_discovery.h"
+#include "aspi/pass_through/exec_scsi_cmd.h"
 
-namespace aspi::sgio {
+namespace aspi::pass_through {
 namespace {
 
-constexpr std::string_view kManagerId = "ZEB Ondrel SG_IO";
 // The id an initiator traditionally takes on a parallel SCSI bus.
 constexpr std::uint8_t kInitiatorId = 7;
 
@@ -24,24 +20,13 @@ void CopyPadded(std::span<std::uint8_t> field, std::string_view text) {
 
 }  // namespace
 
-Manager::Manager(DeviceMap map, const std::filesystem::path& dev_root, std::unique_ptr<DeviceOpener> opener,
-                 std::ostream& diagnostics)
-    : map_(std::move(map)), opener_(std::move(opener)) {
+Manager::Manager(std::string_view manager_id, DeviceMap map, const std::filesystem::path& dev_root,
+                 std::unique_ptr<DeviceOpener> opener, std::ostream& diagnostics)
+    : manager_id_(manager_id), map_(std::move(map)), opener_(std::move(opener)) {
   for (const auto& mapped : map_.Devices()) {
     if (mapped.device.peripheral_type != DTYPE_CDROM) continue;
     drives_.try_emplace(mapped.device.name, dev_root / mapped.device.name, *opener_, diagnostics);
   }
-}
-
-std::unique_ptr<Manager> Manager::ForThisMachine() {
-  std::vector<ScsiGenericDevice> devices = ReadScsiGenericDevices("/sys");
-  if (devices.empty()) {
-    std::cerr << kDiagnosticPrefix
-              << "no SCSI generic devices are listed in /sys/class/scsi_generic; "
-                 "the sg kernel module may not be loaded (sudo modprobe sg)\n";
-  }
-  return std::make_unique<Manager>(DeviceMap(std::move(devices)), "/dev", std::make_unique<SgDeviceOpener>(),
-                                   std::cerr);
 }
 
 std::uint32_t Manager::SupportInfo() const {
@@ -82,7 +67,7 @@ std::uint8_t Manager::Answer(HaInquiry& request) const {
   if (request.SRB_HaId >= map_.AdapterCount()) return SS_INVALID_HA;
   request.HA_Count = map_.AdapterCount();
   request.HA_SCSI_ID = kInitiatorId;
-  CopyPadded(request.HA_ManagerId, kManagerId);
+  CopyPadded(request.HA_ManagerId, manager_id_);
   CopyPadded(request.HA_Identifier, map_.AdapterDriver(request.SRB_HaId));
   request.HA_Unique[kHaUniqueMaxTargets] = map_.TargetsPerAdapter();
   return SS_COMP;
@@ -106,4 +91,4 @@ std::uint8_t Manager::Answer(ExecScsiCmd& request) {
   return ExecuteScsiCommand(request, drive->second);
 }
 
-}  // namespace aspi::sgio
+}  // namespace aspi::pass_through

@@ -6,9 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "aspi/sgio/sense.h"
+#include "aspi/pass_through/sense.h"
 
-namespace aspi::sgio {
+namespace aspi::pass_through {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -62,4 +62,4 @@ INSTANTIATE_TEST_SUITE_P(
         SenseCase{"no sense data writes nothing", {}, 18, Bytes(18, 0xee)}));
 
 }  // namespace
-}  // namespace aspi::sgio
+}  // namespace aspi::pass_through

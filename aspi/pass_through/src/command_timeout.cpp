@@ -1,9 +1,9 @@
-#include "aspi/sgio/command_timeout.h"
+#include "aspi/pass_through/command_timeout.h"
 
 #include <algorithm>
 #include <array>
 
-namespace aspi::sgio {
+namespace aspi::pass_through {
 namespace {
 
 using std::chrono::minutes;
@@ -41,4 +41,4 @@ std::chrono::seconds CommandTimeout(std::span<const std::uint8_t> cdb) {
   return kOtherCommands;
 }
 
-}  // namespace aspi::sgio
+}  // namespace aspi::pass_through

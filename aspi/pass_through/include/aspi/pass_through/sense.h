@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace aspi::sgio {
+namespace aspi::pass_through {
 
 inline constexpr std::size_t kFixedSenseLength = 18;
 
@@ -16,4 +16,4 @@ inline constexpr std::size_t kFixedSenseLength = 18;
 // no sense data writes nothing. Returns how many bytes it wrote.
 std::size_t ToFixedSense(std::span<const std::uint8_t> sense, std::span<std::uint8_t> fixed);
 
-}  // namespace aspi::sgio
+}  // namespace aspi::pass_through

@@ -1,14 +1,12 @@
-// What the kernel reported, judged as the ASPI request's status.
+// What the system reported, judged as the ASPI request's status.
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include <cerrno>
-
 #include "aspi/abi.h"
-#include "aspi/sgio/completion.h"
+#include "aspi/pass_through/completion.h"
 
-namespace aspi::sgio {
+namespace aspi::pass_through {
 namespace {
 
 struct JudgeCase {
@@ -26,7 +24,6 @@ class JudgeTest : public ::testing::TestWithParam<JudgeCase> {};
 
 TEST_P(JudgeTest, MapsOntoStatusAndAdapterStatus) {
   const JudgeCase& c = GetParam();
-  SCOPED_TRACE(c.what);
   const Completion completion = Judge(c.result, c.direction, 36);
   EXPECT_EQ(completion.status, c.status);
   EXPECT_EQ(completion.ha_stat, c.ha_stat);
@@ -36,6 +33,8 @@ TEST_P(JudgeTest, MapsOntoStatusAndAdapterStatus) {
 constexpr auto kIn = DataDirection::kIn;
 constexpr auto kOut = DataDirection::kOut;
 constexpr auto kNone = DataDirection::kNone;
+constexpr OsError kGone{.code = 19, .device_gone = true};
+constexpr OsError kRefused{.code = 13};
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, JudgeTest,
@@ -43,21 +42,21 @@ INSTANTIATE_TEST_SUITE_P(
         JudgeCase{"good", {}, kIn, SS_COMP, HASTAT_OK, false},
         JudgeCase{"good, data-in short", {.residual = 6}, kIn, SS_COMP, HASTAT_OK, false},
         JudgeCase{"good, data-out not taken whole", {.residual = 6}, kOut, SS_ERR, HASTAT_DO_DU, false},
-        JudgeCase{"check condition with sense", {.scsi_status = 0x02, .driver_status = 0x08, .sense_length = 18},
-                  kNone, SS_ERR, HASTAT_OK, true},
+        JudgeCase{"good, data-out with a residual beyond the transfer", {.residual = 99}, kOut, SS_ERR,
+                  HASTAT_DO_DU, false},
+        JudgeCase{"check condition with sense", {.scsi_status = 0x02, .sense_length = 18}, kNone, SS_ERR,
+                  HASTAT_OK, true},
         JudgeCase{"check condition without sense", {.scsi_status = 0x02}, kNone, SS_ERR, HASTAT_OK, false},
         JudgeCase{"busy", {.scsi_status = 0x08}, kNone, SS_ERR, HASTAT_OK, false},
         JudgeCase{"condition met is no plain success", {.scsi_status = 0x04}, kNone, SS_ERR, HASTAT_OK, false},
-        JudgeCase{"timed out in the adapter", {.host_status = 0x03}, kIn, SS_ERR, HASTAT_TIMEOUT, false},
-        JudgeCase{"timed out in the driver", {.driver_status = 0x06}, kIn, SS_ERR, HASTAT_TIMEOUT, false},
-        JudgeCase{"target not reachable", {.host_status = 0x01}, kIn, SS_NO_DEVICE, HASTAT_SEL_TO, false},
-        JudgeCase{"transport error with sense never takes the sense",
-                  {.scsi_status = 0x02, .host_status = 0x07, .sense_length = 18}, kIn, SS_ERR, HASTAT_OK, false},
-        JudgeCase{"driver error", {.driver_status = 0x04}, kIn, SS_ERR, HASTAT_OK, false},
-        JudgeCase{"driver suggestion bits only", {.driver_status = 0x10}, kIn, SS_COMP, HASTAT_OK, false},
-        JudgeCase{"no permission", {.os_error = EACCES}, kIn, SS_ERR, HASTAT_OK, false},
-        JudgeCase{"device gone", {.os_error = ENODEV}, kIn, SS_NO_DEVICE, HASTAT_OK, false},
-        JudgeCase{"interrupted", {.os_error = EINTR}, kIn, SS_ERR, HASTAT_OK, false}));
+        JudgeCase{"timed out", {.delivery = Delivery::kTimedOut}, kIn, SS_ERR, HASTAT_TIMEOUT, false},
+        JudgeCase{"target not reachable", {.delivery = Delivery::kUnreachable}, kIn, SS_NO_DEVICE,
+                  HASTAT_SEL_TO, false},
+        JudgeCase{"adapter error with sense never takes the sense",
+                  {.delivery = Delivery::kFailed, .scsi_status = 0x02, .sense_length = 18}, kIn, SS_ERR,
+                  HASTAT_OK, false},
+        JudgeCase{"not sent: refused by the system", {.os_error = kRefused}, kIn, SS_ERR, HASTAT_OK, false},
+        JudgeCase{"not sent: device gone", {.os_error = kGone}, kIn, SS_NO_DEVICE, HASTAT_OK, false}));
 
 TEST(TransferredLength, KeepsTheResidualWithinTheTransfer) {
   EXPECT_EQ(TransferredLength({.residual = 0}, 36), 36u);
@@ -68,4 +67,4 @@ TEST(TransferredLength, KeepsTheResidualWithinTheTransfer) {
 }
 
 }  // namespace
-}  // namespace aspi::sgio
+}  // namespace aspi::pass_through

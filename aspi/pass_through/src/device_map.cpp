@@ -1,13 +1,13 @@
-#include "aspi/sgio/device_map.h"
+#include "aspi/pass_through/device_map.h"
 
 #include <algorithm>
 
-namespace aspi::sgio {
+namespace aspi::pass_through {
 
-DeviceMap::DeviceMap(std::vector<ScsiGenericDevice> devices) {
-  std::erase_if(devices, [](const ScsiGenericDevice& d) { return d.address.lun != 0; });
+DeviceMap::DeviceMap(std::vector<ListedDevice> devices) {
+  std::erase_if(devices, [](const ListedDevice& d) { return d.address.lun != 0; });
   std::sort(devices.begin(), devices.end(),
-            [](const ScsiGenericDevice& a, const ScsiGenericDevice& b) { return a.address < b.address; });
+            [](const ListedDevice& a, const ListedDevice& b) { return a.address < b.address; });
 
   std::size_t targets_on_adapter = 0;
   for (auto& device : devices) {
@@ -32,4 +32,4 @@ const MappedDevice* DeviceMap::Find(std::uint8_t adapter, std::uint8_t target) c
   return found == devices_.end() ? nullptr : &*found;
 }
 
-}  // namespace aspi::sgio
+}  // namespace aspi::pass_through

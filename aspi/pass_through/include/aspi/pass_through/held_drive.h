@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "aspi/sgio/pass_through.h"
+#include "aspi/pass_through/pass_through.h"
 
-namespace aspi::sgio {
+namespace aspi::pass_through {
 
 // Every line the manager writes on its diagnostics stream starts with this.
 inline constexpr const char* kDiagnosticPrefix = "wnaspi32: ";
@@ -20,13 +20,13 @@ class HeldDrive final : public ScsiDevice {
   HeldDrive(std::filesystem::path node, DeviceOpener& opener, std::ostream& diagnostics);
 
   // Opens the node on first use. A node that cannot be opened (held by another
-  // program, no permission, gone) fails the command with the open's errno, and
+  // program, no permission, gone) fails the command with the open's error, and
   // the reason is written once as one line naming the node; a later
   // command tries to open it again. A device that has gone away is let go of.
   PassThroughResult Execute(const PassThroughRequest& request) override;
 
  private:
-  void ReportOnce(int os_error);  // once per explanation, not per errno
+  void ReportOnce(const OsError& error);  // once per explanation, not per error number
 
   std::filesystem::path node_;
   DeviceOpener& opener_;
@@ -35,4 +35,4 @@ class HeldDrive final : public ScsiDevice {
   std::set<std::string> reported_;
 };
 
-}  // namespace aspi::sgio
+}  // namespace aspi::pass_through

@@ -1,4 +1,4 @@
-// Maps the kernel's SCSI devices onto ASPI host adapter numbers and target ids.
+// Maps the system's SCSI devices onto ASPI host adapter numbers and target ids.
 #pragma once
 
 #include <cstdint>
@@ -6,28 +6,28 @@
 #include <string>
 #include <vector>
 
-#include "aspi/sgio/scsi_generic_device.h"
+#include "aspi/pass_through/listed_device.h"
 
-namespace aspi::sgio {
+namespace aspi::pass_through {
 
 struct MappedDevice {
   std::uint8_t adapter = 0;
   std::uint8_t target = 0;
-  ScsiGenericDevice device;
+  ListedDevice device;
 };
 
-// Only LUN 0 is mapped, as the program addresses no other. Kernel hosts that have
-// such a device become adapters 0, 1, ... in ascending host number; within a host
-// the devices become targets 0, 1, ... in ascending (channel, target id). The
-// numbers therefore depend only on the kernel's addresses, never on the order in
-// which sysfs lists the devices, and the same drives get the same numbers on
-// every start.
+// Only LUN 0 is mapped, as the program addresses no other. Hosts that have such a
+// device become adapters 0, 1, ... in ascending host number; within a host the
+// devices become targets 0, 1, ... in ascending (channel, target id). The numbers
+// therefore depend only on the system's addresses, never on the order in which
+// the system lists the devices, and the same drives get the same numbers on every
+// start.
 class DeviceMap {
  public:
   static constexpr std::size_t kMaxAdapters = 255;
   static constexpr std::size_t kMaxTargets = 255;
 
-  explicit DeviceMap(std::vector<ScsiGenericDevice> devices);
+  explicit DeviceMap(std::vector<ListedDevice> devices);
 
   std::uint8_t AdapterCount() const { return static_cast<std::uint8_t>(adapter_drivers_.size()); }
   // The program scans every adapter with the count the last adapter reported,
@@ -43,4 +43,4 @@ class DeviceMap {
   std::uint8_t targets_per_adapter_ = 0;
 };
 
-}  // namespace aspi::sgio
+}  // namespace aspi::pass_through

@@ -1,4 +1,4 @@
-// Drives that replay recorded SG_IO answers through the manager's seam and record
+// Drives that replay recorded pass-through answers through the manager's seam and record
 // every command that reaches them.
 #pragma once
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "aspi/sgio/pass_through.h"
+#include "aspi/pass_through/pass_through.h"
 
-namespace aspi::sgio::testing {
+namespace aspi::pass_through::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -31,7 +31,7 @@ struct SentCommand {
 
 // One drive's script: what opening it does, the answers in order, what it got.
 struct DriveScript {
-  int open_error = 0;
+  OsError open_error{};
   int opens = 0;
   std::deque<RecordedAnswer> answers{};
   std::vector<SentCommand> sent{};
@@ -42,9 +42,11 @@ class ScriptedOpener final : public DeviceOpener {
  public:
   explicit ScriptedOpener(std::map<std::string, DriveScript>& scripts) : scripts_(scripts) {}
   OpenResult Open(const std::filesystem::path& node) override;
+  // "error <code>", and "has gone away" for a device that is gone.
+  std::string Explain(const OsError& error) const override;
 
  private:
   std::map<std::string, DriveScript>& scripts_;
 };
 
-}  // namespace aspi::sgio::testing
+}  // namespace aspi::pass_through::testing

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "aspi/abi.h"
-#include "aspi/sgio/pass_through.h"
+#include "aspi/pass_through/pass_through.h"
 
-namespace aspi::sgio {
+namespace aspi::pass_through {
 
 // Whether the request's fields describe a command that can be sent at all:
 // a CDB length of 1 to 16, at most one direction flag, a buffer for any data.
@@ -20,4 +20,4 @@ bool IsWellFormed(const ExecScsiCmd& request);
 // as zeros.
 std::uint8_t ExecuteScsiCommand(ExecScsiCmd& request, ScsiDevice& device);
 
-}  // namespace aspi::sgio
+}  // namespace aspi::pass_through

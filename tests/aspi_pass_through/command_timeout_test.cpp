@@ -6,9 +6,9 @@
 #include <ostream>
 #include <vector>
 
-#include "aspi/sgio/command_timeout.h"
+#include "aspi/pass_through/command_timeout.h"
 
-namespace aspi::sgio {
+namespace aspi::pass_through {
 namespace {
 
 using std::chrono::minutes;
@@ -47,4 +47,4 @@ INSTANTIATE_TEST_SUITE_P(
         TimeoutCase{{0xf3}, minutes(1)}));
 
 }  // namespace
-}  // namespace aspi::sgio
+}  // namespace aspi::pass_through

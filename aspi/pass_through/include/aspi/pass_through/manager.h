@@ -7,24 +7,22 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "aspi/abi.h"
-#include "aspi/sgio/device_map.h"
-#include "aspi/sgio/held_drive.h"
-#include "aspi/sgio/pass_through.h"
+#include "aspi/pass_through/device_map.h"
+#include "aspi/pass_through/held_drive.h"
+#include "aspi/pass_through/pass_through.h"
 
-namespace aspi::sgio {
+namespace aspi::pass_through {
 
 class Manager {
  public:
   // Holds the CD-ROM class devices of `map` through `opener`, at nodes below
   // `dev_root`; the devices of other types are listed but never opened.
-  Manager(DeviceMap map, const std::filesystem::path& dev_root, std::unique_ptr<DeviceOpener> opener,
-          std::ostream& diagnostics);
-
-  // This machine's drives: discovery from /sys, commands through SG_IO on /dev,
-  // diagnostics on standard error.
-  static std::unique_ptr<Manager> ForThisMachine();
+  // `manager_id` is what the host adapter inquiry names the manager.
+  Manager(std::string_view manager_id, DeviceMap map, const std::filesystem::path& dev_root,
+          std::unique_ptr<DeviceOpener> opener, std::ostream& diagnostics);
 
   // GetASPI32SupportInfo: the adapter count in bits 0..7, SS_COMP in bits 8..15.
   std::uint32_t SupportInfo() const;
@@ -44,9 +42,10 @@ class Manager {
   std::uint8_t Locate(std::uint8_t adapter, std::uint8_t target, std::uint8_t lun,
                       const MappedDevice*& found) const;
 
+  std::string manager_id_;
   DeviceMap map_;
   std::unique_ptr<DeviceOpener> opener_;
   std::map<std::string, HeldDrive> drives_;  // by node name, CD-ROM class devices only
 };
 
-}  // namespace aspi::sgio
+}  // namespace aspi::pass_through

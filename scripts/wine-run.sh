@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine, in a Wine prefix of the build tree that is
+# made on first use.
+#
+#   bash scripts/wine-run.sh PREFIX PROGRAM [ARGUMENTS...]
+set -euo pipefail
+if (($# < 2)); then
+  echo "usage: $0 PREFIX PROGRAM [ARGUMENTS...]" >&2
+  exit 2
+fi
+prefix="$1"
+shift
+# No Mono or Gecko installer; no Wine chatter on standard error.
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$prefix"
+# Tests run in parallel: one of them makes the prefix, the others wait for it.
+(
+  flock 9
+  [ -f "$prefix/system.reg" ] || wineboot --init >/dev/null 2>&1
+) 9>"$prefix.lock"
+exec wine "$@"
