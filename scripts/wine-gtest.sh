@@ -16,9 +16,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 
 rm -f "$report"
 status=0
-# Wine maps the build machine's root to the current drive, so the report's path
-# names the same file on both sides.
-bash "$here/wine-run.sh" "$prefix" "$program" --gtest_output="xml:$report" || status=$?
+windows_report="$(bash "$here/wine-run.sh" "$prefix" winepath.exe -w "$report")"
+bash "$here/wine-run.sh" "$prefix" "$program" --gtest_brief=1 --gtest_output="xml:$windows_report" || status=$?
 if [ "$status" != 0 ]; then
   echo "wine-gtest: $(basename "$program") ended with $status" >&2
   exit 1

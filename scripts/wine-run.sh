@@ -10,8 +10,9 @@ if (($# < 2)); then
 fi
 prefix="$1"
 shift
-# No Mono or Gecko installer; no Wine chatter on standard error.
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer; no Wine chatter on standard error. Wine has an ASPI
+# layer of its own: a wnaspi32.dll that a program loads must be ours.
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;wnaspi32=n"
 mkdir -p "$prefix"
 # Tests run in parallel: one of them makes the prefix, the others wait for it.
 (

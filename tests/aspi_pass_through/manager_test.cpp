@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -46,6 +47,8 @@ constexpr OsError kInUse{.code = 16};
 constexpr OsError kNoPermission{.code = 13};
 constexpr OsError kGone{.code = 19, .device_gone = true};
 constexpr std::string_view kManagerId = "ZEB Ondrel Test";
+// The first drive's node as the system joins it to the device directory.
+const std::string kNode0 = (std::filesystem::path("/dev") / "sg0").string();
 
 // Adapter 0: an ATA host with a CD-ROM (sg0). Adapter 1: a virtio host with a disk
 // (sg1, target 0), a CD-ROM (sg2, target 1) and a second LUN of it (sg3, unmapped).
@@ -224,7 +227,7 @@ TEST_F(ManagerTest, DriveThatCannotBeOpenedFailsWithOneLineNamingIt) {
     OsError error;
     const char* says;
   };
-  for (const Case c : {Case{kNoPermission, "/dev/sg0 error 13"}, Case{kInUse, "/dev/sg0 error 16"}}) {
+  for (const Case c : {Case{kNoPermission, "error 13"}, Case{kInUse, "error 16"}}) {
     drives_["sg0"] = DriveScript{.open_error = c.error};
     diagnostics_.str("");
     for (int i = 0; i < 2; ++i) {
@@ -234,7 +237,7 @@ TEST_F(ManagerTest, DriveThatCannotBeOpenedFailsWithOneLineNamingIt) {
     }
     EXPECT_EQ(drives_["sg0"].opens, 2) << "a later command tries again";
     const std::string said = diagnostics_.str();
-    EXPECT_THAT(said, HasSubstr(c.says));
+    EXPECT_THAT(said, HasSubstr(kNode0 + ' ' + c.says));
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
     EXPECT_TRUE(said.starts_with("wnaspi32: "));
   }
@@ -250,7 +253,7 @@ TEST_F(ManagerTest, VanishedDeviceIsReportedAndLetGo) {
   drives_["sg0"].open_error = kGone;
   EXPECT_EQ(Send(request), SS_NO_DEVICE);
   EXPECT_EQ(drives_["sg0"].opens, 2);
-  EXPECT_EQ(diagnostics_.str(), "wnaspi32: /dev/sg0 has gone away\n");
+  EXPECT_EQ(diagnostics_.str(), "wnaspi32: " + kNode0 + " has gone away\n");
 }
 
 TEST_F(ManagerTest, RequestsThatCannotBeSentAreRefusedAtOnce) {
