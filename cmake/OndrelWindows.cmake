@@ -4,6 +4,8 @@
 
 # Windows 7 is the oldest system the programs are built for.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601)
+# Resources carry what a program file brings along (the packaging stub's manager).
+enable_language(RC)
 
 # GoogleTest from its sources, with the cross compiler; its targets keep the
 # names a Linux build gets from find_package (GTest::gtest, GTest::gmock, ...).

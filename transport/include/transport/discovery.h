@@ -9,6 +9,9 @@
 
 namespace transport {
 
+// The versions that keep the ASPI manager in the system directory: 4.0, 4.10 and 4.90.
+bool UsesSystemDirectory(const os::VersionInfo& version);
+
 // Where the ASPI manager is loaded from: the system directory on versions 4.0,
 // 4.10 and 4.90 (read through the data buffer, 256 characters at most), the
 // current directory on every other version; none when the system directory is
