@@ -21,9 +21,9 @@ using Bytes = std::vector<std::uint8_t>;
 struct RecordedAnswer {
   std::uint32_t error = 0;  // of DeviceIoControl
   std::uint8_t scsi_status = 0;
-  std::optional<std::uint32_t> transferred;  // DataTransferLength returned; as sent when empty
-  Bytes data;                                // what lands in the data buffer
-  Bytes sense;                               // what lands in the sense area
+  std::optional<std::uint32_t> transferred{};  // DataTransferLength returned; as sent when empty
+  Bytes data{};                                // what lands in the data buffer
+  Bytes sense{};                               // what lands in the sense area
 };
 
 // One pass-through request as the device got it.

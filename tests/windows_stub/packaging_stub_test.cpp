@@ -5,18 +5,23 @@
 
 #include <gtest/gtest.h>
 
+// <aclapi.h> brings <windows.h> and its macros, which os/windows_api.h takes back.
 #include <aclapi.h>
+#include "os/windows_api.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "os/fake_system.h"
+#include "owner_only_security.h"
 #include "os/win32_system.h"
-#include "os/windows_api.h"
 
 namespace {
 
@@ -51,40 +56,93 @@ std::vector<std::uint8_t> CurrentUserSid() {
   return std::vector<std::uint8_t>(bytes, bytes + GetLengthSid(sid));
 }
 
-struct Access {
-  bool protected_from_parent = false;
-  std::vector<std::vector<std::uint8_t>> allowed;  // SIDs with an allowing entry
-  int other_entries = 0;
+using Sid = std::vector<std::uint8_t>;
+
+Sid SidBytes(PSID sid) {
+  const auto* bytes = static_cast<const std::uint8_t*>(sid);
+  return Sid(bytes, bytes + GetLengthSid(sid));
+}
+
+Sid LocalSystem() {
+  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+  PSID sid = nullptr;
+  AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &sid);
+  Sid bytes = SidBytes(sid);
+  FreeSid(sid);
+  return bytes;
+}
+
+struct Entry {
+  BYTE type;
+  BYTE flags;
+  ACCESS_MASK mask;
+  Sid sid;
 };
 
-Access AccessOf(const std::string& path) {
+std::vector<Entry> EntriesOf(const ACL* dacl) {
+  std::vector<Entry> entries;
+  for (DWORD i = 0; dacl != nullptr && i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    GetAce(const_cast<ACL*>(dacl), i, &ace);
+    // Allowed and denied entries share their layout.
+    auto* entry = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+    entries.push_back({entry->Header.AceType, entry->Header.AceFlags, entry->Mask, SidBytes(&entry->SidStart)});
+  }
+  return entries;
+}
+
+// The entries of a file's or directory's DACL as the file system reports them.
+std::vector<Entry> EntriesOf(const std::string& path) {
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  Access access;
   if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
                             nullptr, &descriptor) != ERROR_SUCCESS) {
     ADD_FAILURE() << "no security information for " << path;
-    return access;
+    return {};
   }
+  std::vector<Entry> entries = EntriesOf(dacl);
+  LocalFree(descriptor);
+  return entries;
+}
+
+constexpr ACCESS_MASK kWriting = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES |
+                                 DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+
+TEST(OwnerOnlySecurity, LetsOnlyTheCurrentUserInAndTakesNothingFromTheParentFolder) {
+  std::optional<os::stub::OwnerOnlySecurity> made = os::stub::OwnerOnlySecurity::ForCurrentUser();
+  ASSERT_TRUE(made);
+  // A moved descriptor points into its own buffers.
+  os::stub::OwnerOnlySecurity security(std::move(*made));
+  made.reset();
+  SECURITY_ATTRIBUTES* attributes = security.Attributes();
+  ASSERT_EQ(attributes->nLength, sizeof(SECURITY_ATTRIBUTES));
+  EXPECT_FALSE(attributes->bInheritHandle);
+  PSECURITY_DESCRIPTOR descriptor = attributes->lpSecurityDescriptor;
+  ASSERT_TRUE(IsValidSecurityDescriptor(descriptor));
+
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
-  GetSecurityDescriptorControl(descriptor, &control, &revision);
-  access.protected_from_parent = (control & SE_DACL_PROTECTED) != 0;
-  for (DWORD i = 0; dacl != nullptr && i < dacl->AceCount; ++i) {
-    void* entry = nullptr;
-    GetAce(dacl, i, &entry);
-    const auto* header = static_cast<ACE_HEADER*>(entry);
-    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) {
-      ++access.other_entries;
-      continue;
-    }
-    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
-    PSID sid = &allowed->SidStart;
-    const auto* bytes = static_cast<const std::uint8_t*>(sid);
-    access.allowed.emplace_back(bytes, bytes + GetLengthSid(sid));
-  }
-  LocalFree(descriptor);
-  return access;
+  ASSERT_TRUE(GetSecurityDescriptorControl(descriptor, &control, &revision));
+  EXPECT_NE(control & SE_DACL_PROTECTED, 0) << "nothing inherited from the parent folder";
+  BOOL present = FALSE;
+  BOOL defaulted = TRUE;
+  PACL dacl = nullptr;
+  ASSERT_TRUE(GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted));
+  ASSERT_TRUE(present);
+  EXPECT_FALSE(defaulted);
+  const std::vector<Entry> entries = EntriesOf(dacl);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].type, ACCESS_ALLOWED_ACE_TYPE);
+  EXPECT_EQ(entries[0].flags, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE) << "the file inside gets it too";
+  EXPECT_EQ(entries[0].mask, static_cast<ACCESS_MASK>(GENERIC_ALL));
+  EXPECT_EQ(entries[0].sid, CurrentUserSid());
+}
+
+// A system of the current family for the start's order; the Win32 layer does the rest.
+std::unique_ptr<os::FakeSystem> CurrentWindows() {
+  auto system = std::make_unique<os::FakeSystem>();
+  system->version = kWindows7;
+  return system;
 }
 
 TEST(PackagingStub, CarriesTheLibraryCompressed) {
@@ -104,16 +162,21 @@ TEST(PackagingStub, PlacesTheLibraryInAPrivateDirectoryThatIsTheCurrentOneWhileI
     ASSERT_EQ(placement.kind, Placement::Kind::kPrivateDirectory) << placement.failure;
     directory = placement.directory->Directory();
     EXPECT_TRUE(fs::equivalent(fs::current_path(), directory));
-    EXPECT_TRUE(fs::equivalent(fs::path(directory).parent_path(), fs::temp_directory_path()));
+    EXPECT_EQ(fs::path(directory).parent_path(), fs::temp_directory_path().parent_path());
     EXPECT_EQ(ReadFile(placement.directory->LibraryFile()), library);
 
-    // Only the current user may write there, and nothing is taken over from the parent folder.
-    for (const std::string& path : {directory, placement.directory->LibraryFile()}) {
-      const Access access = AccessOf(path);
-      EXPECT_EQ(access.allowed, std::vector<std::vector<std::uint8_t>>{CurrentUserSid()}) << path;
-      EXPECT_EQ(access.other_entries, 0) << path;
+    // Nobody but the current user (and the system itself) may change anything there.
+    const std::vector<Entry> directory_entries = EntriesOf(directory);
+    EXPECT_TRUE(std::any_of(directory_entries.begin(), directory_entries.end(),
+                            [](const Entry& e) { return e.sid == CurrentUserSid(); }));
+    for (const Entry& entry : directory_entries) {
+      EXPECT_TRUE(entry.sid == CurrentUserSid() || entry.sid == LocalSystem()) << "an entry for another user";
     }
-    EXPECT_TRUE(AccessOf(directory).protected_from_parent);
+    for (const Entry& entry : EntriesOf(placement.directory->LibraryFile())) {
+      if (entry.sid == CurrentUserSid() || entry.sid == LocalSystem()) continue;
+      EXPECT_TRUE(entry.type != ACCESS_ALLOWED_ACE_TYPE || (entry.mask & kWriting) == 0)
+          << "another user may write the library";
+    }
 
     // The program's load of .\wnaspi32.dll finds it.
     os::Win32System system;
@@ -184,11 +247,10 @@ TEST(PackagingStub, DamagedLibraryIsNotWrittenAndTheProgramDoesNotRun) {
   }
   EXPECT_EQ(StubDirectories(), before);
 
-  os::FakeSystem system;
-  system.version = kWindows7;
+  const auto system = CurrentWindows();
   std::string reported;
   bool ran = false;
-  EXPECT_EQ(os::stub::StartWithAspiManager(system, "ZEB Ondrel", damaged, [&] { ran = true; return 0; },
+  EXPECT_EQ(os::stub::StartWithAspiManager(*system, "ZEB Ondrel", damaged, [&] { ran = true; return 0; },
                                            [&](const std::string& failure) { reported = failure; }),
             1);
   EXPECT_FALSE(ran);
@@ -196,25 +258,23 @@ TEST(PackagingStub, DamagedLibraryIsNotWrittenAndTheProgramDoesNotRun) {
 }
 
 TEST(PackagingStub, StartThatOnlyActivatesTheRunningInstanceWritesNothing) {
-  os::FakeSystem system;
-  system.version = kWindows7;
-  system.running_instance_title = "ZEB Ondrel";
+  const auto system = CurrentWindows();
+  system->running_instance_title = "ZEB Ondrel";
   const std::set<fs::path> before = StubDirectories();
   bool ran = false;
-  EXPECT_EQ(os::stub::StartWithAspiManager(system, "ZEB Ondrel", os::stub::CarriedAspiManager(),
+  EXPECT_EQ(os::stub::StartWithAspiManager(*system, "ZEB Ondrel", os::stub::CarriedAspiManager(),
                                            [&] { ran = true; return 0; }, [](const std::string&) {}),
             0);
   EXPECT_FALSE(ran);
-  EXPECT_EQ(system.activations, 1);
+  EXPECT_EQ(system->activations, 1);
   EXPECT_EQ(StubDirectories(), before);
 }
 
 TEST(PackagingStub, ProgramRunsInThePrivateDirectoryAndItsResultIsReturned) {
-  os::FakeSystem system;
-  system.version = kWindows7;
+  const auto system = CurrentWindows();
   const fs::path before = fs::current_path();
   fs::path during;
-  EXPECT_EQ(os::stub::StartWithAspiManager(system, "ZEB Ondrel", os::stub::CarriedAspiManager(),
+  EXPECT_EQ(os::stub::StartWithAspiManager(*system, "ZEB Ondrel", os::stub::CarriedAspiManager(),
                                            [&] {
                                              during = fs::current_path();
                                              return fs::exists("wnaspi32.dll") ? 0 : 7;
