@@ -1,6 +1,7 @@
 # Shared part of the Windows toolchains: Debian's mingw-w64 compilers with POSIX
 # threads (std::thread), everything linked statically so that no runtime DLL has
-# to lie beside the programs.
+# to lie beside the programs, and stripped: the program file carries the ASPI
+# manager, and no user debugs either.
 # ONDREL_MINGW_TRIPLE names the target before this file is included.
 set(CMAKE_SYSTEM_NAME Windows)
 
@@ -15,7 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -s")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -s")
 set(ZLIB_USE_STATIC_LIBS ON)

@@ -1,33 +1,20 @@
 // What the system reported, judged as the ASPI request's status.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include "aspi/abi.h"
 #include "aspi/pass_through/completion.h"
+#include "manager_testing.h"
 
 namespace aspi::pass_through {
 namespace {
 
-struct JudgeCase {
-  const char* what;
-  PassThroughResult result;
-  DataDirection direction;
-  std::uint8_t status;
-  std::uint8_t ha_stat;
-  bool takes_sense;
-};
-
-void PrintTo(const JudgeCase& c, std::ostream* os) { *os << c.what; }
+using JudgeCase = testing::JudgeCase<PassThroughResult>;
 
 class JudgeTest : public ::testing::TestWithParam<JudgeCase> {};
 
 TEST_P(JudgeTest, MapsOntoStatusAndAdapterStatus) {
   const JudgeCase& c = GetParam();
-  const Completion completion = Judge(c.result, c.direction, 36);
-  EXPECT_EQ(completion.status, c.status);
-  EXPECT_EQ(completion.ha_stat, c.ha_stat);
-  EXPECT_EQ(completion.takes_sense, c.takes_sense);
+  testing::ExpectVerdict(Judge(c.report, c.direction, 36), c);
 }
 
 constexpr auto kIn = DataDirection::kIn;

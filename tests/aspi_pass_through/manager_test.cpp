@@ -64,27 +64,11 @@ class ManagerTest : public ::testing::Test {
     buffer_.fill(kStaleByte);  // what earlier commands left in the data buffer
   }
 
-  // The block as the program prepares it for one command.
   ExecScsiCmd Command(const Bytes& cdb, std::uint8_t direction, std::uint32_t length, std::uint8_t adapter = 0,
                       std::uint8_t target = 0) {
-    ExecScsiCmd request{};
-    request.SRB_Cmd = SC_EXEC_SCSI_CMD;
-    request.SRB_HaId = adapter;
-    request.SRB_Target = target;
-    request.SRB_Flags = direction;
-    request.SRB_BufLen = length;
-    request.SRB_BufPointer = buffer_.data();
-    request.SRB_SenseLen = kSenseAreaLength;
-    request.SRB_CDBLen = static_cast<std::uint8_t>(cdb.size());
-    std::copy(cdb.begin(), cdb.end(), request.CDBByte);
-    return request;
+    return testing::CommandBlock(cdb, direction, length, buffer_.data(), adapter, target);
   }
-
-  std::uint32_t Send(ExecScsiCmd& request) {
-    const std::uint32_t status = manager_.Send(&request);
-    EXPECT_EQ(LoadStatus(request.SRB_Status), status) << "the status is in the block when the call returns";
-    return status;
-  }
+  std::uint32_t Send(ExecScsiCmd& request) { return testing::SendCommand(manager_, request); }
 
   void Answer(const std::string& drive, RecordedAnswer answer) { drives_.at(drive).answers.push_back(std::move(answer)); }
 

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "aspi/pass_through/pass_through.h"
+#include "manager_testing.h"
 
 namespace aspi::pass_through::testing {
-
-using Bytes = std::vector<std::uint8_t>;
 
 struct RecordedAnswer {
   PassThroughResult result;

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <ostream>
-
 #include "aspi/abi.h"
 #include "aspi/pass_through/completion.h"
 #include "aspi/sgio/sg_device.h"
+#include "manager_testing.h"
 
 namespace aspi::sgio {
 namespace {
@@ -17,25 +16,13 @@ using pass_through::Completion;
 using pass_through::DataDirection;
 using ::testing::HasSubstr;
 
-struct SgIoCase {
-  const char* what;
-  SgIoReport report;
-  DataDirection direction;
-  std::uint8_t status;
-  std::uint8_t ha_stat;
-  bool takes_sense;
-};
-
-void PrintTo(const SgIoCase& c, std::ostream* os) { *os << c.what; }
+using SgIoCase = pass_through::testing::JudgeCase<SgIoReport>;
 
 class SgIoJudgeTest : public ::testing::TestWithParam<SgIoCase> {};
 
 TEST_P(SgIoJudgeTest, MapsOntoStatusAndAdapterStatus) {
   const SgIoCase& c = GetParam();
-  const Completion completion = pass_through::Judge(FromSgIo(c.report), c.direction, 36);
-  EXPECT_EQ(completion.status, c.status);
-  EXPECT_EQ(completion.ha_stat, c.ha_stat);
-  EXPECT_EQ(completion.takes_sense, c.takes_sense);
+  pass_through::testing::ExpectVerdict(pass_through::Judge(FromSgIo(c.report), c.direction, 36), c);
 }
 
 constexpr auto kIn = DataDirection::kIn;

@@ -6,6 +6,7 @@
 
 #include "aspi/abi.h"
 #include "os/win32_system.h"
+#include "working_directory.h"
 
 namespace {
 
@@ -13,12 +14,8 @@ namespace fs = std::filesystem;
 
 TEST(SptiLibrary, ExportsTheEntryPointsByNameAndAnswersAsAManager) {
   const fs::path library = fs::absolute(ONDREL_SPTI_LIBRARY);
-  const fs::path previous = fs::current_path();
-  const fs::path directory = fs::temp_directory_path() / "ondrel-spti-library";
-  fs::remove_all(directory);
-  fs::create_directories(directory);
-  fs::copy_file(library, directory / "wnaspi32.dll");
-  fs::current_path(directory);
+  const os::testing::WorkingDirectory directory("ondrel-spti-library");
+  fs::copy_file(library, directory.Path() / "wnaspi32.dll");
 
   os::Win32System system;
   os::LibraryHandle const loaded = system.LoadLibrary(".\\wnaspi32.dll");
@@ -41,8 +38,6 @@ TEST(SptiLibrary, ExportsTheEntryPointsByNameAndAnswersAsAManager) {
   EXPECT_EQ(inquiry.SRB_Status, aspi::SS_INVALID_HA);
 
   system.FreeLibrary(loaded);
-  fs::current_path(previous);
-  fs::remove_all(directory);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "aspi/abi.h"
 #include "aspi/spti/spti_manager.h"
+#include "manager_testing.h"
 #include "recorded_devices.h"
 
 namespace aspi::spti {
@@ -54,24 +55,9 @@ class SptiManagerTest : public ::testing::Test {
 
   ExecScsiCmd Command(const Bytes& cdb, std::uint8_t direction, std::uint32_t length, std::uint8_t adapter = 0,
                       std::uint8_t target = 0) {
-    ExecScsiCmd request{};
-    request.SRB_Cmd = SC_EXEC_SCSI_CMD;
-    request.SRB_HaId = adapter;
-    request.SRB_Target = target;
-    request.SRB_Flags = direction;
-    request.SRB_BufLen = length;
-    request.SRB_BufPointer = buffer_.data();
-    request.SRB_SenseLen = kSenseAreaLength;
-    request.SRB_CDBLen = static_cast<std::uint8_t>(cdb.size());
-    std::copy(cdb.begin(), cdb.end(), request.CDBByte);
-    return request;
+    return pass_through::testing::CommandBlock(cdb, direction, length, buffer_.data(), adapter, target);
   }
-
-  std::uint32_t Send(ExecScsiCmd& request) {
-    const std::uint32_t status = manager_->Send(&request);
-    EXPECT_EQ(LoadStatus(request.SRB_Status), status);
-    return status;
-  }
+  std::uint32_t Send(ExecScsiCmd& request) { return pass_through::testing::SendCommand(*manager_, request); }
 
   RecordedDevice& Drive(const char* name) { return devices_.at(std::string("\\\\.\\") + name); }
   Bytes Data(std::size_t from, std::size_t to) const { return Bytes(buffer_.begin() + from, buffer_.begin() + to); }

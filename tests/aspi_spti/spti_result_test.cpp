@@ -2,38 +2,25 @@
 // the same statuses as the Linux manager's for the same happenings.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include "aspi/abi.h"
 #include "aspi/pass_through/completion.h"
 #include "aspi/spti/ioctl.h"
 #include "aspi/spti/spti_device.h"
+#include "manager_testing.h"
 
 namespace aspi::spti {
 namespace {
 
-using pass_through::Completion;
 using pass_through::DataDirection;
 
-struct SptiCase {
-  const char* what;
-  SptiReport report;
-  DataDirection direction;
-  std::uint8_t status;
-  std::uint8_t ha_stat;
-  bool takes_sense;
-};
-
-void PrintTo(const SptiCase& c, std::ostream* os) { *os << c.what; }
+using SptiCase = pass_through::testing::JudgeCase<SptiReport>;
 
 class SptiJudgeTest : public ::testing::TestWithParam<SptiCase> {};
 
 TEST_P(SptiJudgeTest, MapsOntoStatusAndAdapterStatus) {
   const SptiCase& c = GetParam();
-  const Completion completion = pass_through::Judge(FromSpti(c.report), c.direction, c.report.requested);
-  EXPECT_EQ(completion.status, c.status);
-  EXPECT_EQ(completion.ha_stat, c.ha_stat);
-  EXPECT_EQ(completion.takes_sense, c.takes_sense);
+  pass_through::testing::ExpectVerdict(pass_through::Judge(FromSpti(c.report), c.direction, c.report.requested),
+                                       c);
 }
 
 constexpr auto kIn = DataDirection::kIn;

@@ -1,28 +1,14 @@
 #include "os/windows_api.h"
 
+#include "os/scoped_handle.h"
 #include "os/win32_system.h"
 
 namespace os {
-namespace {
-
-class TokenHandle {
- public:
-  explicit TokenHandle(HANDLE handle) : handle_(handle) {}
-  ~TokenHandle() { CloseHandle(handle_); }
-  TokenHandle(const TokenHandle&) = delete;
-  TokenHandle& operator=(const TokenHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
-}  // namespace
 
 bool Win32System::EnableShutdownPrivilege() {
   HANDLE token = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return false;
-  const TokenHandle owned(token);
+  const ScopedHandle owned(token);
   TOKEN_PRIVILEGES privileges{};
   if (!LookupPrivilegeValueA(nullptr, "SeShutdownPrivilege", &privileges.Privileges[0].Luid)) return false;
   privileges.PrivilegeCount = 1;

@@ -12,10 +12,12 @@
 
 #include "aspi/abi.h"
 #include "os/windows_api.h"
+#include "working_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using os::testing::WorkingDirectory;
 
 // The path as the current drive resolves it now: test paths come from the build
 // machine and name its files on Wine's current drive.
@@ -25,29 +27,6 @@ std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
 }
-
-// A fresh directory that the test moves into; the previous current directory
-// comes back afterwards.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::string& name)
-      : previous_(fs::current_path()),
-        path_(fs::temp_directory_path() / (name + "-" + std::to_string(GetCurrentProcessId()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-    fs::current_path(path_);
-  }
-  ~WorkingDirectory() {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path previous_;
-  fs::path path_;
-};
 
 TEST(Win32System, ReportsTheNtFamilyWithTheLibraryRuleOfCurrentSystems) {
   os::Win32System system;

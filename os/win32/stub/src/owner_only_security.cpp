@@ -2,26 +2,16 @@
 
 #include <utility>
 
+#include "os/scoped_handle.h"
+
 namespace os::stub {
 namespace {
-
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() { CloseHandle(handle_); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 // The SID of the process token's user.
 std::optional<std::vector<std::uint8_t>> CurrentUserSid() {
   HANDLE token = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return std::nullopt;
-  const Handle owned(token);
+  const ScopedHandle owned(token);
   DWORD size = 0;
   GetTokenInformation(owned.get(), TokenUser, nullptr, 0, &size);
   std::vector<std::uint8_t> user(size);
