@@ -52,8 +52,11 @@ done
 export DISPLAY=":$(head -n1 "$display_file")"
 rm -f "$display_file"
 for prefix in "${prefixes[@]}"; do
-  bash scripts/wine-run.sh "$prefix" cmd.exe /c exit 0 </dev/null >/dev/null 2>&1
+  # A server the build's own Wine runs left behind would refuse to become persistent.
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  mkdir -p "$prefix"
   WINEPREFIX="$prefix" wineserver -p </dev/null >/dev/null 2>&1
+  bash scripts/wine-run.sh "$prefix" cmd.exe /c exit 0 </dev/null >/dev/null 2>&1
 done
 
 ctest --test-dir build-win32 --output-on-failure --parallel "$jobs"

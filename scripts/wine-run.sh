@@ -16,11 +16,12 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;wna
 mkdir -p "$prefix"
 # Tests run in parallel: one of them makes the prefix, the others wait for it.
 # Wine's background services outlive the program that started them and keep what
-# it had open: they start here, holding none of the caller's output, so that
-# whoever reads the program's output (CTest, the build) sees its end.
+# it had open: they start here, holding none of the caller's output (so that
+# whoever reads the program's output, CTest or the build, sees its end) and not
+# the lock.
 (
   flock 9
-  [ -f "$prefix/system.reg" ] || wineboot --init </dev/null >/dev/null 2>&1
-  wine cmd.exe /c exit 0 </dev/null >/dev/null 2>&1
+  [ -f "$prefix/system.reg" ] || wineboot --init </dev/null >/dev/null 2>&1 9>&-
+  wine cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 9>&-
 ) 9>"$prefix.lock"
 exec wine "$@"
