@@ -12,16 +12,13 @@
 
 #include "aspi/abi.h"
 #include "os/windows_api.h"
+#include "loaded_manager.h"
 #include "working_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using os::testing::WorkingDirectory;
-
-// The path as the current drive resolves it now: test paths come from the build
-// machine and name its files on Wine's current drive.
-fs::path Absolute(const char* path) { return fs::absolute(path); }
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -54,28 +51,18 @@ TEST(Win32System, ReadsACurrentDirectoryLongerThanTheOldBuffers) {
 }
 
 TEST(Win32System, LoadsTheEmulatedManagerFromTheCurrentDirectoryByName) {
-  const fs::path library = Absolute(ONDREL_EMU_LIBRARY);
-  const WorkingDirectory directory("ondrel-os-load");
-  fs::copy_file(library, directory.Path() / "wnaspi32.dll");
-
-  os::Win32System system;
-  os::LibraryHandle const loaded = system.LoadLibrary(".\\wnaspi32.dll");
-  ASSERT_NE(loaded, nullptr);
-  const auto get_support_info =
-      reinterpret_cast<aspi::GetSupportInfoFn>(system.GetProcAddress(loaded, aspi::kGetSupportInfoName));
-  const auto send_command =
-      reinterpret_cast<aspi::SendCommandFn>(system.GetProcAddress(loaded, aspi::kSendCommandName));
-  ASSERT_NE(get_support_info, nullptr);
-  ASSERT_NE(send_command, nullptr);
-  EXPECT_EQ(system.GetProcAddress(loaded, "_GetASPI32SupportInfo"), nullptr) << "exported undecorated only";
+  os::testing::LoadedManager manager(ONDREL_EMU_LIBRARY, "ondrel-os-load");
+  ASSERT_NE(manager.Handle(), nullptr);
+  ASSERT_NE(manager.get_support_info, nullptr);
+  ASSERT_NE(manager.send_command, nullptr);
+  EXPECT_EQ(manager.Symbol("_GetASPI32SupportInfo"), nullptr) << "exported undecorated only";
 
   // The default configuration: one adapter, ready, with a ZEB drive at target 0.
-  EXPECT_EQ(get_support_info(), 0x0101u);
+  EXPECT_EQ(manager.get_support_info(), 0x0101u);
   aspi::GetDevType query{};
   query.SRB_Cmd = aspi::SC_GET_DEV_TYPE;
-  EXPECT_EQ(send_command(&query), aspi::SS_COMP);
+  EXPECT_EQ(manager.send_command(&query), aspi::SS_COMP);
   EXPECT_EQ(query.SRB_DeviceType, aspi::DTYPE_CDROM);
-  system.FreeLibrary(loaded);
 }
 
 TEST(Win32System, LoadsOnlyTheFileThePathNames) {
