@@ -12,6 +12,9 @@ jobs="$(nproc)"
 bash scripts/build.sh build
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
+# The Windows programs, cross-built and tested under Wine.
+bash scripts/windows-test.sh build
+
 bash scripts/build.sh build-asan -DONDREL_SANITIZE=ON -DONDREL_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --parallel "$jobs" -LE no-sanitizer
