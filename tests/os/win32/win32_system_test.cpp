@@ -90,7 +90,7 @@ TEST(Win32System, DeletesAFileAndReportsAMissingOne) {
 TEST(Win32System, EnablesTheShutdownPrivilege) { EXPECT_TRUE(os::Win32System().EnableShutdownPrivilege()); }
 
 // The window backend's hold on shutdown, as a test double.
-class RecordedBlock : public os::SleepInhibitor {
+class RecordedBlock : public os::ShutdownInhibitor {
  public:
   explicit RecordedBlock(int& held) : held_(held) { ++held_; }
   ~RecordedBlock() override { --held_; }
@@ -108,7 +108,7 @@ TEST(Win32System, HoldsOffSleepAndShutdownWhileTheInhibitorLives) {
     return std::make_unique<RecordedBlock>(blocks_held);
   });
   {
-    const auto inhibitor = system.InhibitSleep("Writing new firmware to a drive");
+    const auto inhibitor = system.InhibitShutdown("Writing new firmware to a drive");
     ASSERT_NE(inhibitor, nullptr);
     EXPECT_EQ(blocks_held, 1);
     EXPECT_EQ(reason, "Writing new firmware to a drive");
@@ -123,7 +123,7 @@ TEST(Win32System, HoldsOffSleepAndShutdownWhileTheInhibitorLives) {
 
 TEST(Win32System, HoldsOffSleepWithoutAWindowBackend) {
   os::Win32System system;
-  EXPECT_NE(system.InhibitSleep("Writing new firmware to a drive"), nullptr);
+  EXPECT_NE(system.InhibitShutdown("Writing new firmware to a drive"), nullptr);
   EXPECT_NE(system.MarkRunningInstance("ZEB Ondrel", [] {}), nullptr);
 }
 

@@ -16,7 +16,7 @@ namespace os {
 // until the returned hold is released; null when it cannot. Windows lets only the
 // thread that made a window block shutdown with it, so the window backend supplies
 // this and runs the calls on its own thread.
-using ShutdownBlocker = std::function<std::unique_ptr<SleepInhibitor>(std::string_view reason)>;
+using ShutdownBlocker = std::function<std::unique_ptr<ShutdownInhibitor>(std::string_view reason)>;
 
 class Win32System : public System {
  public:
@@ -61,8 +61,14 @@ class Win32System : public System {
   // thread, which must be the one that releases the hold) and, once the window
   // backend has supplied its blocker, holds off shutdown with the reason shown.
   // Null when sleep cannot be held off.
-  std::unique_ptr<SleepInhibitor> InhibitSleep(std::string_view why) override;
+  std::unique_ptr<ShutdownInhibitor> InhibitShutdown(std::string_view why) override;
   void SetShutdownBlocker(ShutdownBlocker blocker);
+
+  // A Windows program gets no signals: the end of the session and other programs'
+  // requests to close it come as window messages, which the window backend takes.
+  std::unique_ptr<TerminationWatch> WatchTermination(std::function<void()> /*on_request*/) override {
+    return nullptr;
+  }
 
  private:
   ShutdownBlocker shutdown_blocker_;

@@ -12,21 +12,21 @@ namespace {
 
 // The hold on sleep belongs to the thread that set it and ends when that thread
 // clears it (or ends).
-class ExecutionStateHold : public SleepInhibitor {
+class ExecutionStateHold : public ShutdownInhibitor {
  public:
-  explicit ExecutionStateHold(std::unique_ptr<SleepInhibitor> shutdown_block)
+  explicit ExecutionStateHold(std::unique_ptr<ShutdownInhibitor> shutdown_block)
       : shutdown_block_(std::move(shutdown_block)) {}
   ~ExecutionStateHold() override { SetThreadExecutionState(ES_CONTINUOUS); }
   ExecutionStateHold(const ExecutionStateHold&) = delete;
   ExecutionStateHold& operator=(const ExecutionStateHold&) = delete;
 
  private:
-  std::unique_ptr<SleepInhibitor> shutdown_block_;
+  std::unique_ptr<ShutdownInhibitor> shutdown_block_;
 };
 
 }  // namespace
 
-std::unique_ptr<SleepInhibitor> Win32System::InhibitSleep(std::string_view why) {
+std::unique_ptr<ShutdownInhibitor> Win32System::InhibitShutdown(std::string_view why) {
   if (SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED) == 0) return nullptr;
   return std::make_unique<ExecutionStateHold>(shutdown_blocker_ ? shutdown_blocker_(why) : nullptr);
 }
