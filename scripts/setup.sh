@@ -22,6 +22,8 @@ test_packages=(
   qemu-system-x86 busybox-static bash-static cpio
   desktop-file-utils appstream dpkg-dev file
   clang-14 libfuzzer-14-dev
+  mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
+  wine wine32:i386
 )
 
 case "${1:-test}" in
@@ -39,6 +41,10 @@ if ((${#missing[@]})); then
   echo "setup: installing ${#missing[@]} Debian packages and what they need: ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" = 0 ] || sudo_cmd=(sudo)
+  # Wine runs 32-bit Windows programs with the i386 architecture's packages.
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo_cmd[@]}" dpkg --add-architecture i386
+  fi
   "${sudo_cmd[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi

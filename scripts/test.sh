@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the sanitizer build.
+# Sets up, builds and runs every test: the normal build, the Windows programs under
+# Wine, the sanitizer build, and a short run of the fuzz targets.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
@@ -11,6 +12,9 @@ jobs="$(nproc)"
 
 bash scripts/build.sh build
 ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+# The Windows programs, cross-built and tested under Wine.
+bash scripts/windows-test.sh build
 
 bash scripts/build.sh build-asan -DONDREL_SANITIZE=ON -DONDREL_BUILD_BENCH=OFF
 # Leaks are checked; one inside a system library is suppressed by name in this file.

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "aspi/abi.h"
-#include "aspi/sgio/device_map.h"
+#include "aspi/pass_through/device_map.h"
 #include "aspi/sgio/sysfs_discovery.h"
 #include "sysfs_fixture.h"
 
 namespace aspi::sgio {
+
+using pass_through::DeviceMap;
+using pass_through::ListedDevice;
+using pass_through::ScsiAddress;
 namespace {
 
 using ::testing::ElementsAre;
@@ -79,7 +83,7 @@ TEST_F(DiscoveryTest, HostsBecomeAdaptersAndLunZeroDevicesTargetsInAddressOrder)
 }
 
 TEST_F(DiscoveryTest, NumberingDoesNotDependOnTheOrderSysfsListsDevicesIn) {
-  std::vector<ScsiGenericDevice> devices = ReadScsiGenericDevices(sysfs_.Root());
+  std::vector<ListedDevice> devices = ReadScsiGenericDevices(sysfs_.Root());
   std::sort(devices.begin(), devices.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   const auto expected = Numbering(DeviceMap(devices));
   while (std::next_permutation(devices.begin(), devices.end(),
@@ -89,7 +93,7 @@ TEST_F(DiscoveryTest, NumberingDoesNotDependOnTheOrderSysfsListsDevicesIn) {
 }
 
 TEST(DeviceMapLimits, MapsAtMostTheTargetsOneAdapterCanReport) {
-  std::vector<ScsiGenericDevice> devices;
+  std::vector<ListedDevice> devices;
   for (unsigned target = 0; target < 300; ++target) {
     devices.push_back({"sg" + std::to_string(target), {0, 0, target, 0}, DTYPE_CDROM, "many"});
   }

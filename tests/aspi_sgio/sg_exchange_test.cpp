@@ -57,7 +57,7 @@ class ScriptedNode final : public SgNode {
 class SgExchangeTest : public ::testing::Test {
  protected:
   PassThroughResult Send(ScriptedNode& node) {
-    return Exchange(node, {cdb, DataDirection::kIn, data, sense, std::chrono::minutes(8)});
+    return Exchange(node, {cdb, pass_through::DataDirection::kIn, data, sense, std::chrono::minutes(8)});
   }
   std::array<std::uint8_t, 12> cdb{0xf3, 0x0f, 0x80};  // ProgramFlash
   std::array<std::uint8_t, 36> data{};
@@ -81,9 +81,9 @@ TEST_F(SgExchangeTest, TheCommandGoesToTheDriverAsAVersion3RequestAndItsReplyCom
   EXPECT_EQ(node.submitted.sbp, sense.data());
   EXPECT_EQ(node.submitted.mx_sb_len, 64);
   EXPECT_EQ(node.submitted.timeout, 480'000u);
-  EXPECT_EQ(result.os_error, 0);
+  EXPECT_FALSE(result.os_error);
   EXPECT_EQ(result.scsi_status, 0x02);
-  EXPECT_EQ(result.driver_status, 0x08);
+  EXPECT_EQ(result.delivery, pass_through::Delivery::kDelivered);  // the driver byte only says sense came
   EXPECT_EQ(result.residual, 4);
   EXPECT_EQ(result.sense_length, 18u);
 }
@@ -97,7 +97,7 @@ TEST_F(SgExchangeTest, AnInterruptedWaitCollectsTheReplyWithoutSubmittingAgain) 
   const PassThroughResult result = Send(node);
   EXPECT_EQ(node.calls, (std::vector<std::string>{"submit", "await", "collect", "await", "collect", "await",
                                                   "collect"}));
-  EXPECT_EQ(result.os_error, 0);
+  EXPECT_FALSE(result.os_error);
 }
 
 TEST_F(SgExchangeTest, AFailureToSubmitOrToCollectFailsTheCommandWithoutRepeatingIt) {
@@ -121,7 +121,7 @@ TEST_F(SgExchangeTest, AFailureToSubmitOrToCollectFailsTheCommandWithoutRepeatin
     node.submit_results = c.submit;
     node.await_results = c.await;
     node.collect_results = c.collect;
-    EXPECT_EQ(Send(node).os_error, c.os_error);
+    EXPECT_EQ(Send(node).os_error.code, c.os_error);
     EXPECT_EQ(node.calls, c.calls);
   }
 }

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "aspi/sgio/scsi_generic_device.h"
+#include "aspi/pass_through/listed_device.h"
 
 namespace aspi::sgio::testing {
+
+using pass_through::ScsiAddress;
 
 class SysfsFixture {
  public:

@@ -10,13 +10,6 @@ namespace {
 // terminating zero included.
 constexpr std::size_t kSystemDirectoryCapacity = 256;
 
-// The Windows versions that keep the ASPI manager in the system directory (95, NT
-// 4.0, 98, Me). Other systems always take it from the current directory.
-bool UsesSystemDirectory(const os::VersionInfo& version) {
-  return version.windows_numbers && version.major == 4 &&
-         (version.minor == 0 || version.minor == 10 || version.minor == 90);
-}
-
 // Copies the system directory into the data buffer; the text as stored there,
 // or none when it is empty or does not fit.
 std::optional<std::string_view> ReadSystemDirectory(Transport& transport) {
@@ -29,6 +22,11 @@ std::optional<std::string_view> ReadSystemDirectory(Transport& transport) {
 }
 
 }  // namespace
+
+bool UsesSystemDirectory(const os::VersionInfo& version) {
+  return version.windows_numbers && version.major == 4 &&
+         (version.minor == 0 || version.minor == 10 || version.minor == 90);
+}
 
 std::optional<std::string> AspiLibraryPath(Transport& transport) {
   os::System& system = transport.System();

@@ -3,7 +3,8 @@
 //
 // Multi-byte fields are in the machine's order (little-endian on every target we
 // build for). On a 32-bit target every offset equals the classic layout, which the
-// static_asserts below check through the 32-bit instantiation; on 64-bit targets
+// static_asserts below check, through the 32-bit instantiation on every target and
+// on the block itself where pointers have 32 bits (32-bit Windows); on 64-bit targets
 // the pointer fields are pointer-sized and the later offsets move, so code reads
 // fields by name, never by raw offset.
 #pragma once
@@ -116,24 +117,23 @@ static_assert(offsetof(GetDevType, SRB_Lun) == 9);
 static_assert(offsetof(GetDevType, SRB_DeviceType) == 10);
 static_assert(sizeof(HaInquiry) <= 256 && sizeof(GetDevType) <= 256);
 
-static_assert(offsetof(ExecScsiCmd32, SRB_Status) == 1);
-static_assert(offsetof(ExecScsiCmd32, SRB_HaId) == 2);
-static_assert(offsetof(ExecScsiCmd32, SRB_Flags) == 3);
-static_assert(offsetof(ExecScsiCmd32, SRB_Target) == 8);
-static_assert(offsetof(ExecScsiCmd32, SRB_Lun) == 9);
-static_assert(offsetof(ExecScsiCmd32, SRB_BufLen) == 12);
-static_assert(offsetof(ExecScsiCmd32, SRB_BufPointer) == 16);
-static_assert(offsetof(ExecScsiCmd32, SRB_SenseLen) == 20);
-static_assert(offsetof(ExecScsiCmd32, SRB_CDBLen) == 21);
-static_assert(offsetof(ExecScsiCmd32, SRB_HaStat) == 22);
-static_assert(offsetof(ExecScsiCmd32, SRB_TargStat) == 23);
-static_assert(offsetof(ExecScsiCmd32, SRB_PostProc) == 24);
-static_assert(offsetof(ExecScsiCmd32, CDBByte) == 48);
-static_assert(offsetof(ExecScsiCmd32, SenseArea) == 64);
-// The sense key, ASC and ASCQ the program reads lie at block offsets 66, 76 and 77.
-static_assert(offsetof(ExecScsiCmd32, SenseArea) + 2 == 66);
-static_assert(offsetof(ExecScsiCmd32, SenseArea) + 12 == 76);
-static_assert(offsetof(ExecScsiCmd32, SenseArea) + 13 == 77);
+// The classic offsets of the execute-command block, field by field.
+template <class Block>
+constexpr bool HasClassicLayout() {
+  return offsetof(Block, SRB_Status) == 1 && offsetof(Block, SRB_HaId) == 2 &&
+         offsetof(Block, SRB_Flags) == 3 && offsetof(Block, SRB_Target) == 8 &&
+         offsetof(Block, SRB_Lun) == 9 && offsetof(Block, SRB_BufLen) == 12 &&
+         offsetof(Block, SRB_BufPointer) == 16 && offsetof(Block, SRB_SenseLen) == 20 &&
+         offsetof(Block, SRB_CDBLen) == 21 && offsetof(Block, SRB_HaStat) == 22 &&
+         offsetof(Block, SRB_TargStat) == 23 && offsetof(Block, SRB_PostProc) == 24 &&
+         offsetof(Block, CDBByte) == 48 && offsetof(Block, SenseArea) == 64 &&
+         // The sense key, ASC and ASCQ the program reads lie at block offsets 66, 76 and 77.
+         offsetof(Block, SenseArea) + 2 == 66 && offsetof(Block, SenseArea) + 12 == 76 &&
+         offsetof(Block, SenseArea) + 13 == 77;
+}
+static_assert(HasClassicLayout<ExecScsiCmd32>());
+// On a 32-bit target the block the program hands to the manager is itself the classic one.
+static_assert(sizeof(void*) != 4 || HasClassicLayout<ExecScsiCmd>());
 
 // The status byte is the only hand-over between the program's thread and a manager
 // that completes a request from a thread of its own: the manager writes data and
@@ -145,16 +145,23 @@ inline void PublishStatus(std::uint8_t& status, std::uint8_t value) {
   std::atomic_ref<std::uint8_t>(status).store(value, std::memory_order_release);
 }
 
-// The two entry points every manager exports, resolved by name at run time.
+// The two entry points every manager exports, resolved by name at run time. On
+// 32-bit Windows ASPI for Win32 calls them with the C calling convention (the
+// caller pops the arguments), which is also the compiler's default there.
+#if defined(_WIN32) && !defined(_WIN64)
+#define ASPI_CALL __cdecl
+#else
+#define ASPI_CALL
+#endif
 inline constexpr const char* kGetSupportInfoName = "GetASPI32SupportInfo";
 inline constexpr const char* kSendCommandName = "SendASPI32Command";
-using GetSupportInfoFn = std::uint32_t (*)();
-using SendCommandFn = std::uint32_t (*)(void* request);
+using GetSupportInfoFn = std::uint32_t(ASPI_CALL*)();
+using SendCommandFn = std::uint32_t(ASPI_CALL*)(void* request);
 
 }  // namespace aspi
 
 // Exported by a manager library (declared here so that both sides agree on the types).
 extern "C" {
-std::uint32_t GetASPI32SupportInfo();
-std::uint32_t SendASPI32Command(void* request);
+std::uint32_t ASPI_CALL GetASPI32SupportInfo();
+std::uint32_t ASPI_CALL SendASPI32Command(void* request);
 }

@@ -6,6 +6,9 @@
 namespace aspi::sgio {
 namespace {
 
+using pass_through::DataDirection;
+using pass_through::PassThroughRequest;
+
 int SgDirection(DataDirection direction) {
   switch (direction) {
     case DataDirection::kIn:
@@ -49,18 +52,13 @@ int CollectReply(SgNode& node, sg_io_hdr_t& header) {
 PassThroughResult Exchange(SgNode& node, const PassThroughRequest& request) {
   sg_io_hdr_t header = HeaderFor(request);
   // A submission that failed sent nothing; it is not repeated all the same.
-  if (const int submitted = node.Submit(header); submitted != 0) return PassThroughResult{.os_error = submitted};
-  if (const int collected = CollectReply(node, header); collected != 0) {
-    return PassThroughResult{.os_error = collected};
+  if (const int submitted = node.Submit(header); submitted != 0) {
+    return PassThroughResult{.os_error = FromErrno(submitted)};
   }
-  return PassThroughResult{
-      .os_error = 0,
-      .scsi_status = header.status,
-      .host_status = header.host_status,
-      .driver_status = header.driver_status,
-      .residual = header.resid,
-      .sense_length = header.sb_len_wr,
-  };
+  if (const int collected = CollectReply(node, header); collected != 0) {
+    return PassThroughResult{.os_error = FromErrno(collected)};
+  }
+  return FromSgIo({header.status, header.host_status, header.driver_status, header.resid, header.sb_len_wr});
 }
 
 }  // namespace aspi::sgio

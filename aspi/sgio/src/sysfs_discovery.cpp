@@ -11,6 +11,8 @@ namespace aspi::sgio {
 namespace {
 
 namespace fs = std::filesystem;
+using pass_through::ListedDevice;
+using pass_through::ScsiAddress;
 
 std::optional<unsigned> ParseUnsigned(std::string_view text) {
   unsigned value = 0;
@@ -40,7 +42,7 @@ std::optional<std::string> ReadFirstLine(const fs::path& file) {
   return line;
 }
 
-std::optional<ScsiGenericDevice> ReadDevice(const fs::path& sysfs_root, const fs::path& entry) {
+std::optional<ListedDevice> ReadDevice(const fs::path& sysfs_root, const fs::path& entry) {
   std::error_code error;
   const fs::path device = fs::canonical(entry / "device", error);
   if (error) return std::nullopt;
@@ -50,14 +52,14 @@ std::optional<ScsiGenericDevice> ReadDevice(const fs::path& sysfs_root, const fs
   if (!address || !type || *type > 0x1f) return std::nullopt;
 
   const fs::path host = sysfs_root / "class" / "scsi_host" / ("host" + std::to_string(address->host));
-  return ScsiGenericDevice{entry.filename().string(), *address, static_cast<std::uint8_t>(*type),
+  return ListedDevice{entry.filename().string(), *address, static_cast<std::uint8_t>(*type),
                            ReadFirstLine(host / "proc_name").value_or("")};
 }
 
 }  // namespace
 
-std::vector<ScsiGenericDevice> ReadScsiGenericDevices(const fs::path& sysfs_root) {
-  std::vector<ScsiGenericDevice> devices;
+std::vector<ListedDevice> ReadScsiGenericDevices(const fs::path& sysfs_root) {
+  std::vector<ListedDevice> devices;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(sysfs_root / "class" / "scsi_generic", error)) {
     if (auto device = ReadDevice(sysfs_root, entry.path())) devices.push_back(std::move(*device));

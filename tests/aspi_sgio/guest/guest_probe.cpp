@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "aspi/abi.h"
-#include "aspi/sgio/device_map.h"
+#include "aspi/pass_through/device_map.h"
 #include "aspi/sgio/sysfs_discovery.h"
 
 namespace {
@@ -123,7 +123,7 @@ int main() {
   for (const Drive& drive : drives) ProbeDrive(drive);
 
   // A second discovery from scratch numbers the drives the same way.
-  const aspi::sgio::DeviceMap again(aspi::sgio::ReadScsiGenericDevices("/sys"));
+  const aspi::pass_through::DeviceMap again(aspi::sgio::ReadScsiGenericDevices("/sys"));
   std::vector<Drive> rediscovered;
   for (const auto& mapped : again.Devices()) {
     if (mapped.device.peripheral_type == aspi::DTYPE_CDROM) rediscovered.push_back({mapped.adapter, mapped.target});

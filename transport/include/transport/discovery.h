@@ -9,6 +9,11 @@
 
 namespace transport {
 
+// The Windows versions that keep the ASPI manager in the system directory (95, NT
+// 4.0, 98, Me: 4.0, 4.10 and 4.90). Other systems always take it from the current
+// directory.
+bool UsesSystemDirectory(const os::VersionInfo& version);
+
 // Where the ASPI manager is loaded from: the system directory on versions 4.0,
 // 4.10 and 4.90 (read through the data buffer, 256 characters at most), the
 // current directory on every other version; none when the system directory is

@@ -7,7 +7,7 @@
 
 #include <scsi/sg.h>
 
-#include "aspi/sgio/pass_through.h"
+#include "aspi/sgio/sg_device.h"
 
 namespace aspi::sgio {
 
@@ -27,6 +27,6 @@ class SgNode {
 
 // Submits the command once and collects its reply, waiting again when a signal
 // interrupts the wait or the reply is not ready yet.
-PassThroughResult Exchange(SgNode& node, const PassThroughRequest& request);
+PassThroughResult Exchange(SgNode& node, const pass_through::PassThroughRequest& request);
 
 }  // namespace aspi::sgio
